@@ -1,0 +1,92 @@
+#include <algorithm>
+#include <cassert>
+#include <memory>
+
+#include "hearth/type_registry.h"
+
+namespace hearth {
+namespace {
+struct RegistryData {
+  std::vector<TypeInfo*> types;
+  std::vector<std::unique_ptr<TypeInfo>> storage;
+};
+RegistryData& Registry() {
+  static RegistryData data;
+  return data;
+}
+}  // namespace
+
+Object::Object() : m_Alive(std::make_shared<bool>(true)) {}
+
+Object::~Object() { *m_Alive = false; }
+
+const TypeInfo& Object::GetType() const { return StaticType(); }
+
+const TypeInfo& Object::StaticType() {
+  static TypeInfo& info = TypeRegistry::Add("Object", nullptr);
+  return info;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* type = this; type != nullptr; type = type->m_Base)
+    if (type == &other) return true;
+  return false;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name, const TypeInfo** owner) const {
+  for (const TypeInfo* type = this; type != nullptr; type = type->m_Base) {
+    for (const FieldInfo& field : type->m_Fields) {
+      if (field.name != name) continue;
+      if (owner != nullptr) *owner = type;
+      return &field;
+    }
+  }
+  return nullptr;
+}
+
+const HandlerInfo* TypeInfo::FindHandler(std::string_view name, const TypeInfo** owner) const {
+  for (const TypeInfo* type = this; type != nullptr; type = type->m_Base) {
+    for (const HandlerInfo& handler : type->m_Handlers) {
+      if (handler.name != name) continue;
+      if (owner != nullptr) *owner = type;
+      return &handler;
+    }
+  }
+  return nullptr;
+}
+
+const std::vector<const TypeInfo*>& TypeInfo::Subtypes() const {
+  // Types register during static initialisation; recompute only if more arrived since.
+  if (m_SubtypesGeneration != TypeRegistry::Generation()) {
+    m_Subtypes.clear();
+    for (const TypeInfo* type : TypeRegistry::All())
+      if (type->IsA(*this)) m_Subtypes.push_back(type);
+    m_SubtypesGeneration = TypeRegistry::Generation();
+  }
+  return m_Subtypes;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+  for (const TypeInfo* type : Registry().types)
+    if (type->Name() == name) return type;
+  return nullptr;
+}
+
+const std::vector<TypeInfo*>& TypeRegistry::All() { return Registry().types; }
+
+std::size_t TypeRegistry::Generation() { return Registry().types.size(); }
+
+TypeInfo& TypeRegistry::Add(std::string_view name, const TypeInfo* base) {
+  RegistryData& data = Registry();
+  assert(Find(name) == nullptr && "two registered types share a name");
+  auto info = std::make_unique<TypeInfo>();
+  info->m_Name = std::string(name);
+  info->m_Base = base;
+  info->m_Id = static_cast<int>(data.types.size());
+  info->m_Cast = [](Object* object) -> void* { return object; };
+  data.types.push_back(info.get());
+  data.storage.push_back(std::move(info));
+  return *data.types.back();
+}
+
+}  // namespace hearth

@@ -1,0 +1,193 @@
+#include "hearth/routine_scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "hearth/component.h"
+#include "hearth/game_object.h"
+#include "hearth/log.h"
+#include "hearth/world.h"
+
+namespace hearth {
+namespace {
+// A resumed time wait may land a rounding error short of its target; do not lose a frame to it.
+constexpr double kTimeTolerance = 1e-7;
+
+RoutineState& StateOf(Routine::Handle handle) { return *handle.promise().state; }
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    Log::Error(std::string("[Routine] - A routine ended with an exception: ") + error.what());
+  } catch (...) {
+    Log::Error("[Routine] - A routine ended with an unknown exception.");
+  }
+}
+
+Routine::~Routine() {
+  if (m_Handle) m_Handle.destroy();
+}
+
+Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this)}; }
+
+bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
+  RoutineState& parentState = StateOf(parent);
+  RoutineScheduler& scheduler = parentState.owner->GetWorld().Routines();
+  RoutineHandle started = scheduler.Start(*parentState.owner, std::move(child), &parentState);
+  if (!scheduler.IsRunning(started)) return false;  // finished at once: carry on
+  parentState.wait = RoutineWait::Child;
+  return true;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle handle) const {
+  RoutineState& state = StateOf(handle);
+  state.wait = RoutineWait::Seconds;
+  state.wakeTime = state.owner->GetWorld().GetClock().now + seconds;
+}
+
+void NextFrame::await_suspend(Routine::Handle handle) const {
+  RoutineState& state = StateOf(handle);
+  state.wait = RoutineWait::NextFrame;
+  state.frame = state.owner->GetWorld().GetClock().frameCount;
+}
+
+void EndOfFrame::await_suspend(Routine::Handle handle) const { StateOf(handle).wait = RoutineWait::EndOfFrame; }
+
+void WaitUntil::await_suspend(Routine::Handle handle) const {
+  RoutineState& state = StateOf(handle);
+  state.wait = RoutineWait::Until;
+  state.until = condition;
+}
+
+RoutineScheduler::~RoutineScheduler() {
+  for (auto& state : m_States)
+    if (state->handle) state->handle.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, RoutineState* parent) {
+  Routine::Handle handle = routine.Release();
+  if (!handle) return {};
+  auto state = std::make_unique<RoutineState>();
+  state->handle = handle;
+  state->owner = &owner;
+  state->id = ++m_NextId;
+  state->parent = parent;
+  handle.promise().state = state.get();
+  RoutineState& started = *state;
+  m_States.push_back(std::move(state));
+  ++owner.m_RoutineCount;
+  if (parent != nullptr) parent->child = &started;
+  Run(started);
+  return RoutineHandle{started.finished || started.stopped ? 0 : started.id};
+}
+
+void RoutineScheduler::Run(RoutineState& state) {
+  state.wait = RoutineWait::None;
+  state.running = true;
+  state.handle.resume();
+  state.running = false;
+  if (state.finished) {  // killed while it ran
+    if (state.handle) state.handle.destroy();
+    state.handle = {};
+    return;
+  }
+  if (state.stopped) {
+    Kill(state);
+  } else if (state.handle.done()) {
+    Finish(state);
+  }
+}
+
+void RoutineScheduler::Finish(RoutineState& state) {
+  RoutineState* parent = state.parent;
+  Kill(state);
+  // A parent waiting on this child continues in the same phase.
+  if (parent != nullptr && !parent->stopped && parent->wait == RoutineWait::Child) {
+    parent->child = nullptr;
+    if (!parent->running) Run(*parent);
+  }
+}
+
+void RoutineScheduler::Kill(RoutineState& state) {
+  if (state.finished) return;
+  state.finished = true;
+  state.stopped = true;
+  if (state.child != nullptr) {
+    state.child->parent = nullptr;
+    if (!state.child->running) Kill(*state.child);
+    else state.child->stopped = true;
+    state.child = nullptr;
+  }
+  if (state.parent != nullptr && state.parent->child == &state) state.parent->child = nullptr;
+  state.parent = nullptr;
+  --state.owner->m_RoutineCount;
+  if (!state.running && state.handle) {
+    state.handle.destroy();
+    state.handle = {};
+  }
+  m_NeedsCompact = true;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  for (auto& state : m_States) {
+    if (state->id != handle.id || state->finished) continue;
+    state->stopped = true;
+    if (!state->running) Kill(*state);
+    return;
+  }
+}
+
+void RoutineScheduler::StopAll(Behaviour& owner) {
+  if (owner.m_RoutineCount == 0) return;
+  for (std::size_t i = 0; i < m_States.size(); ++i) {
+    RoutineState& state = *m_States[i];
+    if (state.owner != &owner || state.finished) continue;
+    state.stopped = true;
+    if (!state.running) Kill(state);
+  }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  if (!handle) return false;
+  for (const auto& state : m_States)
+    if (state->id == handle.id) return !state->finished && !state->stopped;
+  return false;
+}
+
+bool RoutineScheduler::IsReady(const RoutineState& state, RoutinePhase phase) const {
+  const Clock& clock = m_World.GetClock();
+  switch (state.wait) {
+    case RoutineWait::Seconds:
+      return phase == RoutinePhase::AfterUpdate && clock.now + kTimeTolerance >= state.wakeTime;
+    case RoutineWait::NextFrame:
+      return phase == RoutinePhase::AfterUpdate && clock.frameCount > state.frame;
+    case RoutineWait::EndOfFrame:
+      return phase == RoutinePhase::EndOfFrame;
+    case RoutineWait::Until:
+      return phase == RoutinePhase::AfterUpdate && state.until();
+    case RoutineWait::Child:
+    case RoutineWait::None:
+      return false;
+  }
+  return false;
+}
+
+void RoutineScheduler::Resume(RoutinePhase phase) {
+  // Routines started while resuming have already run to their first wait.
+  const std::size_t count = m_States.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    RoutineState& state = *m_States[i];
+    if (state.finished || state.running || !IsReady(state, phase)) continue;
+    Run(state);
+  }
+  if (m_NeedsCompact) Compact();
+}
+
+void RoutineScheduler::Compact() {
+  std::erase_if(m_States, [](const std::unique_ptr<RoutineState>& state) { return state->finished && !state->running; });
+  m_NeedsCompact = false;
+}
+
+}  // namespace hearth
