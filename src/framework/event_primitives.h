@@ -42,35 +42,35 @@ inline constexpr bool kIsReferenceLike = IsReferenceLike<T>::value;
 /// object that is gone). Handles with `Get()` or `get()` work as they are; specialise for others.
 template <class T>
 struct ReferenceAddress {
-    static const void* Of(const T& reference) noexcept {
-        if constexpr (std::is_pointer_v<T>) {
-            return static_cast<const void*>(reference);
-        } else if constexpr (requires { reference.Get(); }) {
-            return static_cast<const void*>(reference.Get());
-        } else {
-            return static_cast<const void*>(reference.get());
-        }
+  static const void* Of(const T& reference) noexcept {
+    if constexpr (std::is_pointer_v<T>) {
+      return static_cast<const void*>(reference);
+    } else if constexpr (requires { reference.Get(); }) {
+      return static_cast<const void*>(reference.Get());
+    } else {
+      return static_cast<const void*>(reference.get());
     }
+  }
 };
 
 namespace detail {
 
 template <class T>
 bool SameValue(const T& a, const T& b) {
-    if constexpr (kIsReferenceLike<T>) {
-        return ReferenceAddress<T>::Of(a) == ReferenceAddress<T>::Of(b);
-    } else {
-        return a == b;
-    }
+  if constexpr (kIsReferenceLike<T>) {
+    return ReferenceAddress<T>::Of(a) == ReferenceAddress<T>::Of(b);
+  } else {
+    return a == b;
+  }
 }
 
 template <class T>
 bool IsNullReference(const T& value) {
-    if constexpr (kIsReferenceLike<T>) {
-        return ReferenceAddress<T>::Of(value) == nullptr;
-    } else {
-        return false;
-    }
+  if constexpr (kIsReferenceLike<T>) {
+    return ReferenceAddress<T>::Of(value) == nullptr;
+  } else {
+    return false;
+  }
 }
 
 }  // namespace detail
@@ -81,63 +81,63 @@ bool IsNullReference(const T& value) {
 /// An observable value: listeners hear of changes after they happen and read the values themselves.
 template <class T>
 class Value {
-public:
-    using ChangeListener = Callback<void()>;
-    /// Gets (lastValue, newValue) and returns the value to keep.
-    using Filter = Callback<T(T, T)>;
+ public:
+  using ChangeListener = Callback<void()>;
+  /// Gets (lastValue, newValue) and returns the value to keep.
+  using Filter = Callback<T(T, T)>;
 
-    /// Both the current and the last value start as `initialValue`.
-    explicit Value(T initialValue) : m_CurrentValue(initialValue), m_LastValue(std::move(initialValue)) {}
-    Value(const Value&) = delete;
-    Value& operator=(const Value&) = delete;
+  /// Both the current and the last value start as `initialValue`.
+  explicit Value(T initialValue) : m_CurrentValue(initialValue), m_LastValue(std::move(initialValue)) {}
+  Value(const Value&) = delete;
+  Value& operator=(const Value&) = delete;
 
-    const T& Get() const noexcept { return m_CurrentValue; }
-    /// The value that was current before the most recent set.
-    const T& GetLastValue() const noexcept { return m_LastValue; }
+  const T& Get() const noexcept { return m_CurrentValue; }
+  /// The value that was current before the most recent set.
+  const T& GetLastValue() const noexcept { return m_LastValue; }
 
-    /// Whether the current value equals `value`; a null reference is never equal to anything.
-    bool Is(const T& value) const {
-        if (detail::IsNullReference(m_CurrentValue)) return false;
-        return detail::SameValue(m_CurrentValue, value);
-    }
+  /// Whether the current value equals `value`; a null reference is never equal to anything.
+  bool Is(const T& value) const {
+    if (detail::IsNullReference(m_CurrentValue)) return false;
+    return detail::SameValue(m_CurrentValue, value);
+  }
 
-    void AddChangeListener(ChangeListener listener) { m_Set.Add(std::move(listener)); }
-    void RemoveChangeListener(const ChangeListener& listener) { m_Set.Remove(listener); }
+  void AddChangeListener(ChangeListener listener) { m_Set.Add(std::move(listener)); }
+  void RemoveChangeListener(const ChangeListener& listener) { m_Set.Remove(listener); }
 
-    /// Replaces the filter; an empty one removes it.
-    void SetFilter(Filter filter) { m_Filter = std::move(filter); }
+  /// Replaces the filter; an empty one removes it.
+  void SetFilter(Filter filter) { m_Filter = std::move(filter); }
 
-    /// Sets the value and tells the listeners if it changed (a null last reference always counts as a change).
-    void Set(T value) {
-        Assign(std::move(value));
-        if (m_Set.Empty()) return;
-        const bool lastWasNull = detail::IsNullReference(m_LastValue);
-        if (lastWasNull || !detail::SameValue(m_LastValue, m_CurrentValue)) m_Set.Send();
-    }
+  /// Sets the value and tells the listeners if it changed (a null last reference always counts as a change).
+  void Set(T value) {
+    Assign(std::move(value));
+    if (m_Set.Empty()) return;
+    const bool lastWasNull = detail::IsNullReference(m_LastValue);
+    if (lastWasNull || !detail::SameValue(m_LastValue, m_CurrentValue)) m_Set.Send();
+  }
 
-    /// Sets the value and tells the listeners even if it did not change.
-    void SetAndForceUpdate(T value) {
-        Assign(std::move(value));
-        m_Set.Send();
-    }
+  /// Sets the value and tells the listeners even if it did not change.
+  void SetAndForceUpdate(T value) {
+    Assign(std::move(value));
+    m_Set.Send();
+  }
 
-    /// Sets the value and tells no one.
-    void SetAndDontUpdate(T value) { Assign(std::move(value)); }
+  /// Sets the value and tells no one.
+  void SetAndDontUpdate(T value) { Assign(std::move(value)); }
 
-private:
-    void Assign(T value) {
-        m_LastValue = std::move(m_CurrentValue);
-        m_CurrentValue = std::move(value);
-        if (!m_Filter) return;
-        // A copy, so that a filter which replaces itself is not destroyed while it runs.
-        const Filter filter = m_Filter;
-        m_CurrentValue = filter.Invoke(m_LastValue, m_CurrentValue);
-    }
+ private:
+  void Assign(T value) {
+    m_LastValue = std::move(m_CurrentValue);
+    m_CurrentValue = std::move(value);
+    if (!m_Filter) return;
+    // A copy, so that a filter which replaces itself is not destroyed while it runs.
+    const Filter filter = m_Filter;
+    m_CurrentValue = filter.Invoke(m_LastValue, m_CurrentValue);
+  }
 
-    CallbackList<void()> m_Set;
-    Filter m_Filter;
-    T m_CurrentValue;
-    T m_LastValue;
+  CallbackList<void()> m_Set;
+  Filter m_Filter;
+  T m_CurrentValue;
+  T m_LastValue;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -145,37 +145,37 @@ private:
 
 /// Something that starts and stops, each transition subject to the veto of its tryers.
 class Activity {
-public:
-    using TryerDelegate = Callback<bool()>;
-    using Listener = Callback<void()>;
+ public:
+  using TryerDelegate = Callback<bool()>;
+  using Listener = Callback<void()>;
 
-    Activity() = default;
-    Activity(const Activity&) = delete;
-    Activity& operator=(const Activity&) = delete;
+  Activity() = default;
+  Activity(const Activity&) = delete;
+  Activity& operator=(const Activity&) = delete;
 
-    /// Whether the activity is running; only the activity's own operations change it.
-    bool Active() const noexcept { return m_Active; }
+  /// Whether the activity is running; only the activity's own operations change it.
+  bool Active() const noexcept { return m_Active; }
 
-    void AddStartTryer(TryerDelegate tryer) { m_StartTryers.Add(std::move(tryer)); }
-    void AddStopTryer(TryerDelegate tryer) { m_StopTryers.Add(std::move(tryer)); }
-    void AddStartListener(Listener listener) { m_OnStart.Add(std::move(listener)); }
-    void AddStopListener(Listener listener) { m_OnStop.Add(std::move(listener)); }
+  void AddStartTryer(TryerDelegate tryer) { m_StartTryers.Add(std::move(tryer)); }
+  void AddStopTryer(TryerDelegate tryer) { m_StopTryers.Add(std::move(tryer)); }
+  void AddStartListener(Listener listener) { m_OnStart.Add(std::move(listener)); }
+  void AddStopListener(Listener listener) { m_OnStop.Add(std::move(listener)); }
 
-    /// Starts when every start tryer agrees. Without start tryers it refuses and logs a warning.
-    bool TryStart();
-    /// Stops when every stop tryer agrees. Without stop tryers it refuses silently.
-    bool TryStop();
-    /// Starts without asking anyone; nothing happens if already active.
-    void ForceStart();
-    /// Stops without asking anyone; nothing happens if not active.
-    void ForceStop();
+  /// Starts when every start tryer agrees. Without start tryers it refuses and logs a warning.
+  bool TryStart();
+  /// Stops when every stop tryer agrees. Without stop tryers it refuses silently.
+  bool TryStop();
+  /// Starts without asking anyone; nothing happens if already active.
+  void ForceStart();
+  /// Stops without asking anyone; nothing happens if not active.
+  void ForceStop();
 
-private:
-    bool m_Active = false;
-    CallbackList<bool()> m_StartTryers;
-    CallbackList<bool()> m_StopTryers;
-    CallbackList<void()> m_OnStart;
-    CallbackList<void()> m_OnStop;
+ private:
+  bool m_Active = false;
+  CallbackList<bool()> m_StartTryers;
+  CallbackList<bool()> m_StopTryers;
+  CallbackList<void()> m_OnStart;
+  CallbackList<void()> m_OnStop;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -184,62 +184,62 @@ private:
 /// A one-shot action with arguments: it needs a tryer that agrees, then its listeners hear of it.
 template <class... Args>
 class Attempt {
-public:
-    using GenericTryerDelegate = Callback<bool(Args...)>;
-    using Listener = Callback<void(Args...)>;
+ public:
+  using GenericTryerDelegate = Callback<bool(Args...)>;
+  using Listener = Callback<void(Args...)>;
 
-    Attempt() = default;
-    Attempt(const Attempt&) = delete;
-    Attempt& operator=(const Attempt&) = delete;
+  Attempt() = default;
+  Attempt(const Attempt&) = delete;
+  Attempt& operator=(const Attempt&) = delete;
 
-    /// Replaces the tryer; an empty one removes it.
-    void SetTryer(GenericTryerDelegate tryer) { m_Tryer = std::move(tryer); }
-    void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+  /// Replaces the tryer; an empty one removes it.
+  void SetTryer(GenericTryerDelegate tryer) { m_Tryer = std::move(tryer); }
+  void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
+  void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
 
-    /// False without a tryer or when it refuses; otherwise calls the listeners with the same arguments.
-    bool Try(detail::CallArg<Args>... args) {
-        if (!m_Tryer) return false;
-        const GenericTryerDelegate tryer = m_Tryer;
-        if (!tryer.Invoke(args...)) return false;
-        m_Listeners.Send(args...);
-        return true;
-    }
+  /// False without a tryer or when it refuses; otherwise calls the listeners with the same arguments.
+  bool Try(detail::CallArg<Args>... args) {
+    if (!m_Tryer) return false;
+    const GenericTryerDelegate tryer = m_Tryer;
+    if (!tryer.Invoke(args...)) return false;
+    m_Listeners.Send(args...);
+    return true;
+  }
 
-private:
-    GenericTryerDelegate m_Tryer;
-    CallbackList<void(Args...)> m_Listeners;
+ private:
+  GenericTryerDelegate m_Tryer;
+  CallbackList<void(Args...)> m_Listeners;
 };
 
 /// A one-shot action without arguments: it succeeds unless a tryer is set and refuses.
 template <>
 class Attempt<> {
-public:
-    using TryerDelegate = Callback<bool()>;
-    using Listener = Callback<void()>;
+ public:
+  using TryerDelegate = Callback<bool()>;
+  using Listener = Callback<void()>;
 
-    Attempt() = default;
-    Attempt(const Attempt&) = delete;
-    Attempt& operator=(const Attempt&) = delete;
+  Attempt() = default;
+  Attempt(const Attempt&) = delete;
+  Attempt& operator=(const Attempt&) = delete;
 
-    /// Replaces the tryer; an empty one removes it.
-    void SetTryer(TryerDelegate tryer) { m_Tryer = std::move(tryer); }
-    void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+  /// Replaces the tryer; an empty one removes it.
+  void SetTryer(TryerDelegate tryer) { m_Tryer = std::move(tryer); }
+  void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
+  void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
 
-    /// False when the tryer refuses; otherwise (also with no tryer) calls the listeners and answers true.
-    bool Try() {
-        if (m_Tryer) {
-            const TryerDelegate tryer = m_Tryer;
-            if (!tryer.Invoke()) return false;
-        }
-        m_Listeners.Send();
-        return true;
+  /// False when the tryer refuses; otherwise (also with no tryer) calls the listeners and answers true.
+  bool Try() {
+    if (m_Tryer) {
+      const TryerDelegate tryer = m_Tryer;
+      if (!tryer.Invoke()) return false;
     }
+    m_Listeners.Send();
+    return true;
+  }
 
-private:
-    TryerDelegate m_Tryer;
-    CallbackList<void()> m_Listeners;
+ private:
+  TryerDelegate m_Tryer;
+  CallbackList<void()> m_Listeners;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -248,20 +248,20 @@ private:
 /// A broadcast: every listener hears each `Send`, in the order they were added.
 template <class... Args>
 class Message {
-public:
-    using Listener = Callback<void(Args...)>;
+ public:
+  using Listener = Callback<void(Args...)>;
 
-    Message() = default;
-    Message(const Message&) = delete;
-    Message& operator=(const Message&) = delete;
+  Message() = default;
+  Message(const Message&) = delete;
+  Message& operator=(const Message&) = delete;
 
-    void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+  void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
+  void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
 
-    void Send(detail::CallArg<Args>... message) const { m_Listeners.Send(message...); }
+  void Send(detail::CallArg<Args>... message) const { m_Listeners.Send(message...); }
 
-private:
-    CallbackList<void(Args...)> m_Listeners;
+ private:
+  CallbackList<void(Args...)> m_Listeners;
 };
 
 }  // namespace Emberwild

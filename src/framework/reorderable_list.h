@@ -17,35 +17,35 @@ namespace Emberwild {
 /// A list of T set in the editor; everything is forwarded to the underlying `List()`.
 template <class T>
 class ReorderableGenericList {
-public:
-    using value_type = T;
-    using Container = std::vector<T>;
+ public:
+  using value_type = T;
+  using Container = std::vector<T>;
 
-    /// Starts empty; the content file provides the elements.
-    ReorderableGenericList() = default;
+  /// Starts empty; the content file provides the elements.
+  ReorderableGenericList() = default;
 
-    typename Container::reference operator[](int index) {
-        assert(index >= 0 && index < Count());
-        return m_List[static_cast<typename Container::size_type>(index)];
-    }
-    typename Container::const_reference operator[](int index) const {
-        assert(index >= 0 && index < Count());
-        return m_List[static_cast<typename Container::size_type>(index)];
-    }
+  typename Container::reference operator[](int index) {
+    assert(index >= 0 && index < Count());
+    return m_List[static_cast<typename Container::size_type>(index)];
+  }
+  typename Container::const_reference operator[](int index) const {
+    assert(index >= 0 && index < Count());
+    return m_List[static_cast<typename Container::size_type>(index)];
+  }
 
-    int Count() const noexcept { return static_cast<int>(m_List.size()); }
+  int Count() const noexcept { return static_cast<int>(m_List.size()); }
 
-    /// The underlying list itself.
-    Container& List() noexcept { return m_List; }
-    const Container& List() const noexcept { return m_List; }
+  /// The underlying list itself.
+  Container& List() noexcept { return m_List; }
+  const Container& List() const noexcept { return m_List; }
 
-    auto begin() noexcept { return m_List.begin(); }
-    auto end() noexcept { return m_List.end(); }
-    auto begin() const noexcept { return m_List.begin(); }
-    auto end() const noexcept { return m_List.end(); }
+  auto begin() noexcept { return m_List.begin(); }
+  auto end() noexcept { return m_List.end(); }
+  auto begin() const noexcept { return m_List.begin(); }
+  auto end() const noexcept { return m_List.end(); }
 
-private:
-    Container m_List;
+ private:
+  Container m_List;
 };
 
 /// Editor-set flags.
@@ -73,20 +73,20 @@ namespace hearth {
 
 /// Reads and clones an editor-set list as the vector it wraps.
 template <class L>
-    requires std::is_base_of_v<Emberwild::ReorderableGenericList<typename L::value_type>, L>
+requires std::is_base_of_v<Emberwild::ReorderableGenericList<typename L::value_type>, L>
 struct FieldCodec<L> {
-    using Elements = FieldCodec<std::vector<typename L::value_type>>;
+  using Elements = FieldCodec<std::vector<typename L::value_type>>;
 
-    static void Read(const ContentNode& node, L& value, ReadContext& context) {
-        if (node.IsObject() && node.Has("m_List")) {
-            Elements::Read(node.Get("m_List"), value.List(), context);
-            return;
-        }
-        Elements::Read(node, value.List(), context);
+  static void Read(const ContentNode& node, L& value, ReadContext& context) {
+    if (node.IsObject() && node.Has("m_List")) {
+      Elements::Read(node.Get("m_List"), value.List(), context);
+      return;
     }
-    static void Copy(const L& source, L& target, const CloneMap& clones) {
-        Elements::Copy(source.List(), target.List(), clones);
-    }
+    Elements::Read(node, value.List(), context);
+  }
+  static void Copy(const L& source, L& target, const CloneMap& clones) {
+    Elements::Copy(source.List(), target.List(), clones);
+  }
 };
 
 }  // namespace hearth
