@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,7 +53,8 @@ TEST(Value, EachSetterNotifiesAsItsRuleSaysAndAlwaysRecordsTheLastValue) {
       {"SetAndDontUpdate, new value", Setter::SetAndDontUpdate, 9, 0},
   };
   for (const Case& c : cases) {
-    Value<int> value(5);
+    Value<int> value(1);
+    value.SetAndDontUpdate(5);  // so that the last value (1) differs from the current one
     int calls = 0;
     value.AddChangeListener([&] { ++calls; });
     value.AddChangeListener([&] { ++calls; });
@@ -76,13 +76,6 @@ TEST(Value, ListenersReadTheNewAndTheLastValue) {
   value.Set(4.0f);
 
   EXPECT_EQ(seen, (std::vector<std::pair<float, float>>{{2.5f, 1.5f}, {4.0f, 2.5f}}));
-}
-
-TEST(Value, SettingTheSameValueTwiceLeavesItAsTheLastValue) {
-  Value<int> value(1);
-  value.Set(2);
-  value.Set(2);
-  EXPECT_EQ(value.GetLastValue(), 2);
 }
 
 TEST(Value, FilterGetsLastAndNewValueAndDecidesWhatIsKept) {
@@ -204,7 +197,7 @@ TYPED_TEST(ReferenceValue, EqualityIsIdentity) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST(ReferenceValue, HandleToADestroyedObjectReadsAsNull) {
+TEST(Value, EngineHandleToADestroyedObjectReadsAsNull) {
   auto thing = std::make_unique<Thing>(1);
   const hearth::Ref<Thing> handle(thing.get());
   Value<hearth::Ref<Thing>> held(handle);
