@@ -6,7 +6,7 @@
 
 #include "hearth/object.h"
 #include "hearth/routine.h"
-#include "hearth/type_registry.h"
+#include "hearth/field_codec.h"
 
 namespace hearth {
 

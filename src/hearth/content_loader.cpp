@@ -96,7 +96,7 @@ bool ContentLoader::StageSome(std::size_t budget) {
   std::size_t before = m_Created.size();
   while (m_NextRoot < m_RootCount && m_Created.size() - before < budget) {
     m_Context.SetScope(0);
-    StageObject(objects.At(m_NextRoot), m_Scene, nullptr, true);
+    if (GameObject* root = StageObject(objects.At(m_NextRoot), m_Scene, nullptr, true)) m_Scene->m_Roots.push_back(root);
     ++m_NextRoot;
   }
   return m_NextRoot >= m_RootCount;

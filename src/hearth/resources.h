@@ -9,7 +9,7 @@
 
 #include "hearth/content_node.h"
 #include "hearth/object.h"
-#include "hearth/type_registry.h"
+#include "hearth/field_codec.h"
 
 namespace hearth {
 

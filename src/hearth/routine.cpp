@@ -80,13 +80,17 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, Routine
   ++owner.m_RoutineCount;
   if (parent != nullptr) parent->child = &started;
   Run(started);
-  return RoutineHandle{started.finished || started.stopped ? 0 : started.id};
+  RoutineHandle result{started.finished || started.stopped ? 0 : started.id};
+  CompactIfIdle();
+  return result;
 }
 
 void RoutineScheduler::Run(RoutineState& state) {
   state.wait = RoutineWait::None;
   state.running = true;
+  ++m_RunningDepth;
   state.handle.resume();
+  --m_RunningDepth;
   state.running = false;
   if (state.finished) {  // killed while it ran
     if (state.handle) state.handle.destroy();
@@ -135,8 +139,9 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     if (state->id != handle.id || state->finished) continue;
     state->stopped = true;
     if (!state->running) Kill(*state);
-    return;
+    break;
   }
+  CompactIfIdle();
 }
 
 void RoutineScheduler::StopAll(Behaviour& owner) {
@@ -147,6 +152,7 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
     state.stopped = true;
     if (!state.running) Kill(state);
   }
+  CompactIfIdle();
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
@@ -177,12 +183,19 @@ bool RoutineScheduler::IsReady(const RoutineState& state, RoutinePhase phase) co
 void RoutineScheduler::Resume(RoutinePhase phase) {
   // Routines started while resuming have already run to their first wait.
   const std::size_t count = m_States.size();
+  m_Resuming = true;
   for (std::size_t i = 0; i < count; ++i) {
     RoutineState& state = *m_States[i];
     if (state.finished || state.running || !IsReady(state, phase)) continue;
     Run(state);
   }
+  m_Resuming = false;
   if (m_NeedsCompact) Compact();
+}
+
+void RoutineScheduler::CompactIfIdle() {
+  // Only when no pass or running routine holds a place in the list.
+  if (m_NeedsCompact && !m_Resuming && m_RunningDepth == 0) Compact();
 }
 
 void RoutineScheduler::Compact() {

@@ -54,11 +54,14 @@ class RoutineScheduler {
   void Finish(RoutineState& state);
   void Kill(RoutineState& state);
   void Compact();
+  void CompactIfIdle();
 
   World& m_World;
   std::vector<std::unique_ptr<RoutineState>> m_States;
   std::uint64_t m_NextId = 0;
   bool m_NeedsCompact = false;
+  bool m_Resuming = false;
+  int m_RunningDepth = 0;
 };
 
 }  // namespace hearth

@@ -48,6 +48,10 @@ World::World(WorldOptions options)
       m_Routines(std::make_unique<RoutineScheduler>(*this)),
       m_Resources(std::make_unique<Resources>(*this)) {
   m_Clock.fixedDelta = m_Options.fixedDeltaTime > 0 ? m_Options.fixedDeltaTime : 0.02;
+  // Objects made before any scene load live in an untitled scene, as in a fresh editor.
+  auto untitled = std::make_unique<Scene>();
+  m_ActiveScene = untitled.get();
+  m_Scenes.push_back(std::move(untitled));
   g_Current = this;
 }
 
@@ -335,8 +339,10 @@ void World::DestroyObjectNow(GameObject& root) {
     if (object->m_Committed && object->m_Tag != "Untagged") SetTagIndex(*object, object->m_Tag, "Untagged");
     std::size_t slot = object->m_WorldSlot;
     std::unique_ptr<GameObject> owned = std::move(m_Objects[slot]);
-    m_Objects[slot] = std::move(m_Objects.back());
-    m_Objects[slot]->m_WorldSlot = slot;
+    if (slot + 1 != m_Objects.size()) {
+      m_Objects[slot] = std::move(m_Objects.back());
+      m_Objects[slot]->m_WorldSlot = slot;
+    }
     m_Objects.pop_back();
     owned->GetTransform().m_Children.clear();
   }
