@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/driver.h"
+#include "app/expect.h"
+#include "app/script_lexer.h"
+
+namespace {
+
+std::string TestContent() { return (std::filesystem::path(__FILE__).parent_path() / "content").string(); }
+
+struct ScriptRun {
+  int exit = 0;
+  std::vector<nlohmann::json> lines;
+};
+
+ScriptRun RunScript(const std::string& script) {
+  std::ostringstream out;
+  app::Driver driver(out, app::DriverOptions{.contentRoot = TestContent()});
+  std::istringstream in(script);
+  ScriptRun run;
+  run.exit = driver.Run(in);
+  std::istringstream printed(out.str());
+  for (std::string line; std::getline(printed, line);) run.lines.push_back(nlohmann::json::parse(line));
+  return run;
+}
+
+TEST(ScriptLexer, SplitsWordsQuotesAndComments) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+    bool error;
+  } cases[] = {
+      {"step 0.5", {"step", "0.5"}, false},
+      {"  call /A \"My Comp\" go  # why", {"call", "/A", "My Comp", "go"}, false},
+      {"set-pref string Name \"say \\\"hi\\\" # not a comment\"", {"set-pref", "string", "Name", "say \"hi\" # not a comment"}, false},
+      {"set-pref string Empty \"\"", {"set-pref", "string", "Empty", ""}, false},
+      {"# only a comment", {}, false},
+      {"load \"unterminated", {}, true},
+      {"load \"bad \\n escape\"", {}, true},
+  };
+  for (const Case& c : cases) {
+    app::LexedLine lexed = app::LexLine(c.line);
+    EXPECT_EQ(!lexed.error.empty(), c.error) << c.line;
+    if (!c.error) {
+      EXPECT_EQ(lexed.words, c.words) << c.line;
+    }
+  }
+}
+
+TEST(DriverExpect, PathsAndOperators) {
+  nlohmann::json state = nlohmann::json::parse(R"({"player": {"health": 100, "name": "Ash", "alive": true},
+                                                   "messages": [{"text": "hi"}, {"text": "bye"}]})");
+  struct Case {
+    const char* path;
+    const char* op;
+    const char* value;
+    bool passed;
+  } cases[] = {
+      {"player.health", "==", "100", true},       {"player.health", "==", "100.0000001", true},
+      {"player.health", "<", "100", false},       {"player.health", "<=", "100", true},
+      {"player.health", ">", "99.5", true},       {"player.health", "!=", "100", false},
+      {"player.name", "==", "Ash", true},         {"player.alive", "==", "true", true},
+      {"player.alive", "==", "false", false},     {"messages[1].text", "==", "bye", true},
+      {"messages[0].text", "!=", "hi", false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const nlohmann::json* actual = app::LookUpPath(state, c.path, error);
+    ASSERT_NE(actual, nullptr) << c.path << ": " << error;
+    bool passed = false;
+    ASSERT_TRUE(app::CheckValue(*actual, c.op, c.value, passed, error)) << error;
+    EXPECT_EQ(passed, c.passed) << c.path << " " << c.op << " " << c.value;
+  }
+  std::string error;
+  EXPECT_EQ(app::LookUpPath(state, "messages[2].text", error), nullptr);
+  EXPECT_EQ(app::LookUpPath(state, "player.mana", error), nullptr);
+  bool passed = false;
+  EXPECT_FALSE(app::CheckValue(state["player"]["name"], "<", "B", passed, error)) << "ordering needs numbers";
+}
+
+TEST(Driver, LoadsStepsAndReportsState) {
+  ScriptRun run = RunScript(
+      "seed 3\n"
+      "fps 30\n"
+      "load field\n"
+      "step 1\n"
+      "state\n"
+      "expect scene.name == field\n"
+      "expect time.frame == 30\n"
+      "expect scene.roots[1] == Tree\n");
+  EXPECT_EQ(run.exit, app::kDriverOk);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0]["scene"]["objects"], 3);
+}
+
+TEST(Driver, AFailedCheckShowsWhatItSawAndExitsWithOne) {
+  ScriptRun run = RunScript("load field\nstate scene\nexpect scene.name == forest\nexpect scene.objects > 1\n");
+  EXPECT_EQ(run.exit, app::kDriverExpectFailed);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[1]["expect"], "failed");
+  EXPECT_EQ(run.lines[1]["line"], 3);
+  EXPECT_EQ(run.lines[1]["actual"], "field");
+}
+
+TEST(Driver, ABadLineIsAnErrorNamingItAndNothingRunsAfterIt) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* fragment;
+  } cases[] = {
+      {"load field\njump high\nstate\n", 2, "unknown command 'jump'"},
+      {"step soon\nstate\n", 1, "usage: step"},
+      {"frames -1\n", 1, "usage: frames"},
+      {"load nowhere\nstate\n", 1, "no scene named 'nowhere'"},
+      {"load broken\nstate\n", 1, "unknown component type 'Nope'"},
+      {"state\nexpect scene.name ~ x\n", 2, "unknown operator"},
+      {"expect scene.name == x\n", 1, "run 'state' first"},
+      {"load field\ncall /Rock Transform Explode\n", 2, "no handler 'Explode'"},
+      {"call /Nobody Transform x\n", 1, "no object '/Nobody'"},
+      {"set-pref int Jewels lots\n", 1, "not a 32-bit integer"},
+      {"state weather\n", 1, "unknown state section 'weather'"},
+      {"load \"field\n", 1, "not closed"},
+  };
+  for (const Case& c : cases) {
+    ScriptRun run = RunScript(c.script);
+    EXPECT_EQ(run.exit, app::kDriverError) << c.script;
+    ASSERT_FALSE(run.lines.empty()) << c.script;
+    const nlohmann::json& last = run.lines.back();
+    ASSERT_TRUE(last.contains("error")) << last.dump();
+    EXPECT_EQ(last["line"], c.line) << c.script;
+    EXPECT_NE(last["error"].get<std::string>().find(c.fragment), std::string::npos) << last.dump();
+  }
+}
+
+TEST(Driver, PreferencesAreSetReadAndAbsentKeysSaySo) {
+  ScriptRun run = RunScript(
+      "set-pref int myJewels 12\n"
+      "set-pref float TouchSensitivity 0.75\n"
+      "set-pref string Language English\n"
+      "get-pref myJewels\nget-pref TouchSensitivity\nget-pref Language\nget-pref Missing\n");
+  ASSERT_EQ(run.exit, app::kDriverOk);
+  ASSERT_EQ(run.lines.size(), 4u);
+  EXPECT_EQ(run.lines[0]["value"], 12);
+  EXPECT_FLOAT_EQ(run.lines[1]["value"].get<float>(), 0.75f);
+  EXPECT_EQ(run.lines[2]["value"], "English");
+  EXPECT_EQ(run.lines[3]["kind"], "absent");
+}
+
+TEST(Driver, FileStoreKeepsValuesBetweenRuns) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "emberwild-driver-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string file = (dir / "prefs.sqlite3").string();
+  EXPECT_EQ(RunScript("prefs file \"" + file + "\"\nset-pref int Level 2\n").exit, app::kDriverOk);
+  ScriptRun second = RunScript("prefs file \"" + file + "\"\nget-pref Level\n");
+  ASSERT_EQ(second.lines.size(), 1u);
+  EXPECT_EQ(second.lines[0]["value"], 2);
+  std::filesystem::remove_all(dir);
+}
+
+
+// The program itself: what a command-line user sees.
+std::string Capture(const std::string& command, int& status) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  status = WEXITSTATUS(pclose(pipe));
+  return output;
+}
+
+TEST(Program, HelpVersionAndBadOptions) {
+  int status = 0;
+  std::string help = Capture(std::string(EMBERWILD_BINARY) + " --help", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(help.find("--headless"), std::string::npos);
+  EXPECT_NE(help.find("--script"), std::string::npos);
+  std::string version = Capture(std::string(EMBERWILD_BINARY) + " --version", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(version.rfind("emberwild ", 0), 0u) << version;
+  Capture(std::string(EMBERWILD_BINARY) + " --no-such-option", status);
+  EXPECT_NE(status, 0);
+  Capture(std::string(EMBERWILD_BINARY) + " --headless", status);
+  EXPECT_EQ(status, app::kDriverError);
+}
+
+TEST(Program, ScriptFromStandardInputAndExitCodes) {
+  int status = 0;
+  std::string content = " --content " + TestContent();
+  std::string out = Capture("printf 'load field\\nstate scene\\nexpect scene.name == field\\n' | " +
+                                std::string(EMBERWILD_BINARY) + " --headless --script -" + content,
+                            status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(nlohmann::json::parse(out)["scene"]["name"], "field");
+  Capture("printf 'state\\nexpect time.frame == 1\\n' | " + std::string(EMBERWILD_BINARY) +
+              " --headless --script -" + content,
+          status);
+  EXPECT_EQ(status, 1);
+  Capture("printf 'dance\\n' | " + std::string(EMBERWILD_BINARY) + " --headless --script -" + content, status);
+  EXPECT_EQ(status, 2);
+}
+
+}  // namespace
