@@ -1,0 +1,60 @@
+#pragma once
+/// The fading list of on-screen messages.
+
+#include <string>
+#include <vector>
+
+#include "framework/singleton_behaviour.h"
+#include "hearth/canvas_group.h"
+#include "hearth/game_object.h"
+#include "hearth/math.h"
+#include "hearth/ui_text.h"
+
+namespace Emberwild {
+
+/// One line on screen, as the driver reports it.
+struct MessageLine {
+  std::string text;
+  hearth::Color color;
+  float alpha = 1;
+};
+
+/// Shows messages as lines that stay a while, then fade out and disappear.
+class MessageDisplayer : public SingletonBehaviour<MessageDisplayer> {
+  HEARTH_TYPE(MessageDisplayer, hearth::Behaviour)
+ public:
+  /// A line with a Text (on it or below) and a CanvasGroup; kept inactive, copied per message.
+  hearth::Ref<hearth::GameObject> m_MessageTemplate;
+  /// Where lines go; this object's own transform when unset.
+  hearth::Ref<hearth::Transform> m_Container;
+  /// The colour of a message pushed with transparent black.
+  hearth::Color m_BaseColor = hearth::Color::White();
+  /// Seconds of game time a line stays before it fades.
+  float m_FadeDelay = 3;
+  /// Opacity lost per second while fading.
+  float m_FadeSpeed = 0.3f;
+
+  /// Adds a line at the end: the colour's rgb at full opacity, the whole line at the colour's alpha.
+  /// Transparent black (all zero) stands for the base colour.
+  void PushMessage(const std::string& message, hearth::Color color = hearth::Color::Clear(), float lineHeight = 1);
+  /// The lines on screen, oldest first.
+  std::vector<MessageLine> Lines() const;
+
+ protected:
+  void Update() override;
+
+ private:
+  struct Line {
+    hearth::Ref<hearth::GameObject> object;
+    hearth::Ref<hearth::Text> text;
+    hearth::Ref<hearth::CanvasGroup> group;
+    double shownAt = 0;
+  };
+  bool CanPush();
+  void DropGone();
+
+  std::vector<Line> m_Lines;
+  bool m_ReportedMissing = false;
+};
+
+}  // namespace Emberwild

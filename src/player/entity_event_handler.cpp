@@ -1,0 +1,7 @@
+#include "player/entity_event_handler.h"
+
+namespace Emberwild {
+
+HEARTH_REGISTER(EntityEventHandler) {}
+
+}  // namespace Emberwild

@@ -1,0 +1,7 @@
+#include "player/player_event_handler.h"
+
+namespace Emberwild {
+
+HEARTH_REGISTER(PlayerEventHandler) {}
+
+}  // namespace Emberwild
