@@ -61,13 +61,13 @@ std::optional<PreferenceValue> DecodeRow(sqlite3_stmt* statement) {
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
             return std::nullopt;
         }
-        return PreferenceValue(static_cast<int>(value));
+        return std::optional<PreferenceValue>(std::in_place, static_cast<int>(value));
     }
     if (kind == static_cast<int>(Kind::Float)) {
         const int type = sqlite3_column_type(statement, 2);
         // SQLite stores NaN as NULL.
         if (type == SQLITE_NULL) {
-            return PreferenceValue(std::numeric_limits<float>::quiet_NaN());
+            return std::optional<PreferenceValue>(std::in_place, std::numeric_limits<float>::quiet_NaN());
         }
         if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
             return std::nullopt;
@@ -77,10 +77,10 @@ std::optional<PreferenceValue> DecodeRow(sqlite3_stmt* statement) {
         if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
             return std::nullopt;
         }
-        return PreferenceValue(static_cast<float>(value));
+        return std::optional<PreferenceValue>(std::in_place, static_cast<float>(value));
     }
     if (kind == static_cast<int>(Kind::Text) && sqlite3_column_type(statement, 3) == SQLITE_TEXT) {
-        return PreferenceValue(ColumnText(statement, 3));
+        return std::optional<PreferenceValue>(std::in_place, ColumnText(statement, 3));
     }
     return std::nullopt;
 }
