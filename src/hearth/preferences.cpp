@@ -12,49 +12,49 @@ PreferencesBatch::PreferencesBatch(PreferencesBatch&& other) noexcept
     : m_Store(std::exchange(other.m_Store, nullptr)), m_Changes(std::move(other.m_Changes)) {}
 
 PreferencesBatch& PreferencesBatch::operator=(PreferencesBatch&& other) noexcept {
-    if (this == &other) {
-        return *this;
-    }
-    m_Store = std::exchange(other.m_Store, nullptr);
-    m_Changes = std::move(other.m_Changes);
+  if (this == &other) {
     return *this;
+  }
+  m_Store = std::exchange(other.m_Store, nullptr);
+  m_Changes = std::move(other.m_Changes);
+  return *this;
 }
 
 PreferencesBatch::~PreferencesBatch() = default;
 
 void PreferencesBatch::SetInt(std::string_view key, int value) {
-    m_Changes.push_back({PreferenceChange::Op::Set, std::string(key), value});
+  m_Changes.push_back({PreferenceChange::Op::Set, std::string(key), value});
 }
 
 void PreferencesBatch::SetFloat(std::string_view key, float value) {
-    m_Changes.push_back({PreferenceChange::Op::Set, std::string(key), value});
+  m_Changes.push_back({PreferenceChange::Op::Set, std::string(key), value});
 }
 
 void PreferencesBatch::SetString(std::string_view key, std::string_view value) {
-    m_Changes.push_back({PreferenceChange::Op::Set, std::string(key), std::string(value)});
+  m_Changes.push_back({PreferenceChange::Op::Set, std::string(key), std::string(value)});
 }
 
 void PreferencesBatch::DeleteKey(std::string_view key) {
-    m_Changes.push_back({PreferenceChange::Op::DeleteKey, std::string(key), 0});
+  m_Changes.push_back({PreferenceChange::Op::DeleteKey, std::string(key), 0});
 }
 
 void PreferencesBatch::DeleteAll() {
-    // Nothing queued before a DeleteAll can survive it, so don't carry it to the store.
-    m_Changes.clear();
-    m_Changes.push_back({PreferenceChange::Op::DeleteAll, std::string(), 0});
+  // Nothing queued before a DeleteAll can survive it, so don't carry it to the store.
+  m_Changes.clear();
+  m_Changes.push_back({PreferenceChange::Op::DeleteAll, std::string(), 0});
 }
 
 bool PreferencesBatch::Commit() {
-    if (m_Store == nullptr) {
-        return false;
-    }
-    if (m_Changes.empty()) {
-        m_Store->m_LastError.clear();
-        return true;
-    }
-    const bool applied = m_Store->Apply(m_Changes);
-    m_Changes.clear();
-    return applied;
+  if (m_Store == nullptr) {
+    return false;
+  }
+  if (m_Changes.empty()) {
+    m_Store->m_LastError.clear();
+    return true;
+  }
+  const bool applied = m_Store->Apply(m_Changes);
+  m_Changes.clear();
+  return applied;
 }
 
 // ---- Store ------------------------------------------------------------------
@@ -63,126 +63,120 @@ namespace {
 
 template <typename T>
 T ValueOr(const std::optional<PreferenceValue>& found, T defaultValue) {
-    if (found) {
-        if (const T* value = std::get_if<T>(&*found)) {
-            return *value;
-        }
+  if (found) {
+    if (const T* value = std::get_if<T>(&*found)) {
+      return *value;
     }
-    return defaultValue;
+  }
+  return defaultValue;
 }
 
 }  // namespace
 
-int Preferences::GetInt(std::string_view key, int defaultValue) const {
-    return ValueOr(Find(key), defaultValue);
-}
+int Preferences::GetInt(std::string_view key, int defaultValue) const { return ValueOr(Find(key), defaultValue); }
 
-float Preferences::GetFloat(std::string_view key, float defaultValue) const {
-    return ValueOr(Find(key), defaultValue);
-}
+float Preferences::GetFloat(std::string_view key, float defaultValue) const { return ValueOr(Find(key), defaultValue); }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
-    return ValueOr(Find(key), std::string(defaultValue));
+  return ValueOr(Find(key), std::string(defaultValue));
 }
 
-bool Preferences::HasKey(std::string_view key) const {
-    return Find(key).has_value();
-}
+bool Preferences::HasKey(std::string_view key) const { return Find(key).has_value(); }
 
 bool Preferences::SetInt(std::string_view key, int value) {
-    const PreferenceChange change{PreferenceChange::Op::Set, std::string(key), value};
-    return Apply({&change, 1});
+  const PreferenceChange change{PreferenceChange::Op::Set, std::string(key), value};
+  return Apply({&change, 1});
 }
 
 bool Preferences::SetFloat(std::string_view key, float value) {
-    const PreferenceChange change{PreferenceChange::Op::Set, std::string(key), value};
-    return Apply({&change, 1});
+  const PreferenceChange change{PreferenceChange::Op::Set, std::string(key), value};
+  return Apply({&change, 1});
 }
 
 bool Preferences::SetString(std::string_view key, std::string_view value) {
-    const PreferenceChange change{PreferenceChange::Op::Set, std::string(key), std::string(value)};
-    return Apply({&change, 1});
+  const PreferenceChange change{PreferenceChange::Op::Set, std::string(key), std::string(value)};
+  return Apply({&change, 1});
 }
 
 bool Preferences::DeleteKey(std::string_view key) {
-    const PreferenceChange change{PreferenceChange::Op::DeleteKey, std::string(key), 0};
-    return Apply({&change, 1});
+  const PreferenceChange change{PreferenceChange::Op::DeleteKey, std::string(key), 0};
+  return Apply({&change, 1});
 }
 
 bool Preferences::DeleteAll() {
-    const PreferenceChange change{PreferenceChange::Op::DeleteAll, std::string(), 0};
-    return Apply({&change, 1});
+  const PreferenceChange change{PreferenceChange::Op::DeleteAll, std::string(), 0};
+  return Apply({&change, 1});
 }
 
 // ---- Memory store -------------------------------------------------------------
 
 std::optional<PreferenceValue> MemoryPreferences::Find(std::string_view key) const {
-    const auto it = m_Values.find(key);
-    if (it == m_Values.end()) {
-        return std::nullopt;
-    }
-    return it->second;
+  const auto it = m_Values.find(key);
+  if (it == m_Values.end()) {
+    return std::nullopt;
+  }
+  return it->second;
 }
 
 std::vector<std::string> MemoryPreferences::Keys() const {
-    std::vector<std::string> keys;
-    keys.reserve(m_Values.size());
-    for (const auto& [key, value] : m_Values) {
-        keys.push_back(key);
-    }
-    return keys;
+  std::vector<std::string> keys;
+  keys.reserve(m_Values.size());
+  for (const auto& [key, value] : m_Values) {
+    keys.push_back(key);
+  }
+  return keys;
 }
 
 bool MemoryPreferences::Apply(std::span<const PreferenceChange> changes) {
-    for (const PreferenceChange& change : changes) {
-        switch (change.op) {
-            case PreferenceChange::Op::Set:
-                m_Values.insert_or_assign(change.key, change.value);
-                break;
-            case PreferenceChange::Op::DeleteKey:
-                if (const auto it = m_Values.find(change.key); it != m_Values.end()) {
-                    m_Values.erase(it);
-                }
-                break;
-            case PreferenceChange::Op::DeleteAll:
-                m_Values.clear();
-                break;
+  for (const PreferenceChange& change : changes) {
+    switch (change.op) {
+      case PreferenceChange::Op::Set:
+        m_Values.insert_or_assign(change.key, change.value);
+        break;
+      case PreferenceChange::Op::DeleteKey:
+        if (const auto it = m_Values.find(change.key); it != m_Values.end()) {
+          m_Values.erase(it);
         }
+        break;
+      case PreferenceChange::Op::DeleteAll:
+        m_Values.clear();
+        break;
     }
-    m_LastError.clear();
-    return true;
+  }
+  m_LastError.clear();
+  return true;
 }
 
 // ---- Data directory -----------------------------------------------------------
 
 std::filesystem::path DefaultDataDir(std::string* error) {
-    auto fail = [error](std::string message) {
-        if (error != nullptr) {
-            *error = std::move(message);
-        }
-        return std::filesystem::path();
-    };
+  auto fail = [error](std::string message) {
+    if (error != nullptr) {
+      *error = std::move(message);
+    }
+    return std::filesystem::path();
+  };
 
-    std::filesystem::path base;
-    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        return fail("neither XDG_DATA_HOME nor HOME is set to an absolute path");
-    }
+  std::filesystem::path base;
+  // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    return fail("neither XDG_DATA_HOME nor HOME is set to an absolute path");
+  }
 
-    const std::filesystem::path dir = base / "emberwild";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        return fail("cannot create " + dir.string() + ": " + ec.message());
-    }
-    if (!std::filesystem::is_directory(dir, ec)) {
-        return fail(dir.string() + " exists and is not a directory");
-    }
-    return dir;
+  const std::filesystem::path dir = base / "emberwild";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    return fail("cannot create " + dir.string() + ": " + ec.message());
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    return fail(dir.string() + " exists and is not a directory");
+  }
+  return dir;
 }
 
 }  // namespace hearth

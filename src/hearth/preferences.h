@@ -20,15 +20,15 @@ using PreferenceValue = std::variant<int, float, std::string>;
 
 /// One pending write of a batch, applied in the order it was made.
 struct PreferenceChange {
-    /// The kinds of change.
-    enum class Op { Set, DeleteKey, DeleteAll };
+  /// The kinds of change.
+  enum class Op { Set, DeleteKey, DeleteAll };
 
-    /// What the change does to the store.
-    Op op = Op::Set;
-    /// The key it touches (unused by DeleteAll).
-    std::string key;
-    /// The new value (Set only).
-    PreferenceValue value;
+  /// What the change does to the store.
+  Op op = Op::Set;
+  /// The key it touches (unused by DeleteAll).
+  std::string key;
+  /// The new value (Set only).
+  PreferenceValue value;
 };
 
 class Preferences;
@@ -39,37 +39,37 @@ class Preferences;
 /// store see the committed state only, never a batch's pending writes. A batch
 /// must not outlive the store that began it.
 class PreferencesBatch {
-public:
-    PreferencesBatch(PreferencesBatch&& other) noexcept;
-    PreferencesBatch& operator=(PreferencesBatch&& other) noexcept;
-    PreferencesBatch(const PreferencesBatch&) = delete;
-    PreferencesBatch& operator=(const PreferencesBatch&) = delete;
-    ~PreferencesBatch();
+ public:
+  PreferencesBatch(PreferencesBatch&& other) noexcept;
+  PreferencesBatch& operator=(PreferencesBatch&& other) noexcept;
+  PreferencesBatch(const PreferencesBatch&) = delete;
+  PreferencesBatch& operator=(const PreferencesBatch&) = delete;
+  ~PreferencesBatch();
 
-    /// Queues `key` = `value` as an integer.
-    void SetInt(std::string_view key, int value);
-    /// Queues `key` = `value` as a float.
-    void SetFloat(std::string_view key, float value);
-    /// Queues `key` = `value` as text.
-    void SetString(std::string_view key, std::string_view value);
-    /// Queues the removal of `key`.
-    void DeleteKey(std::string_view key);
-    /// Queues the removal of every key, including those set earlier in this batch.
-    void DeleteAll();
+  /// Queues `key` = `value` as an integer.
+  void SetInt(std::string_view key, int value);
+  /// Queues `key` = `value` as a float.
+  void SetFloat(std::string_view key, float value);
+  /// Queues `key` = `value` as text.
+  void SetString(std::string_view key, std::string_view value);
+  /// Queues the removal of `key`.
+  void DeleteKey(std::string_view key);
+  /// Queues the removal of every key, including those set earlier in this batch.
+  void DeleteAll();
 
-    /// Applies the queued writes in one transaction and empties the batch, so it
-    /// can collect the next save. False (store unchanged) when the store fails;
-    /// the store's LastError() says why.
-    bool Commit();
-    /// Number of writes waiting for Commit.
-    std::size_t PendingCount() const { return m_Changes.size(); }
+  /// Applies the queued writes in one transaction and empties the batch, so it
+  /// can collect the next save. False (store unchanged) when the store fails;
+  /// the store's LastError() says why.
+  bool Commit();
+  /// Number of writes waiting for Commit.
+  std::size_t PendingCount() const { return m_Changes.size(); }
 
-private:
-    friend class Preferences;
-    explicit PreferencesBatch(Preferences& store) : m_Store(&store) {}
+ private:
+  friend class Preferences;
+  explicit PreferencesBatch(Preferences& store) : m_Store(&store) {}
 
-    Preferences* m_Store = nullptr;
-    std::vector<PreferenceChange> m_Changes;
+  Preferences* m_Store = nullptr;
+  std::vector<PreferenceChange> m_Changes;
 };
 
 /// Key-value store for settings and saves: integers, floats and text.
@@ -79,100 +79,100 @@ private:
 /// another kind gives the default. Each Set/Delete outside a batch is its own
 /// transaction. Not thread-safe: use it from the game thread.
 class Preferences {
-public:
-    virtual ~Preferences() = default;
+ public:
+  virtual ~Preferences() = default;
 
-    /// The integer under `key`, or `defaultValue` when absent or of another kind.
-    int GetInt(std::string_view key, int defaultValue = 0) const;
-    /// The float under `key`, exactly as set, or `defaultValue` when absent or of another kind.
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
-    /// The text under `key`, or `defaultValue` when absent or of another kind.
-    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
-    /// True when `key` holds a value of any kind.
-    bool HasKey(std::string_view key) const;
-    /// The value under `key` whatever its kind; empty when absent.
-    virtual std::optional<PreferenceValue> Find(std::string_view key) const = 0;
-    /// Every key present, in ascending byte order.
-    virtual std::vector<std::string> Keys() const = 0;
+  /// The integer under `key`, or `defaultValue` when absent or of another kind.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  /// The float under `key`, exactly as set, or `defaultValue` when absent or of another kind.
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  /// The text under `key`, or `defaultValue` when absent or of another kind.
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  /// True when `key` holds a value of any kind.
+  bool HasKey(std::string_view key) const;
+  /// The value under `key` whatever its kind; empty when absent.
+  virtual std::optional<PreferenceValue> Find(std::string_view key) const = 0;
+  /// Every key present, in ascending byte order.
+  virtual std::vector<std::string> Keys() const = 0;
 
-    /// Stores an integer under `key`. False when the store failed (see LastError).
-    bool SetInt(std::string_view key, int value);
-    /// Stores a float under `key`. False when the store failed (see LastError).
-    bool SetFloat(std::string_view key, float value);
-    /// Stores text under `key`. False when the store failed (see LastError).
-    bool SetString(std::string_view key, std::string_view value);
-    /// Removes `key`; removing an absent key succeeds.
-    bool DeleteKey(std::string_view key);
-    /// Removes every key.
-    bool DeleteAll();
+  /// Stores an integer under `key`. False when the store failed (see LastError).
+  bool SetInt(std::string_view key, int value);
+  /// Stores a float under `key`. False when the store failed (see LastError).
+  bool SetFloat(std::string_view key, float value);
+  /// Stores text under `key`. False when the store failed (see LastError).
+  bool SetString(std::string_view key, std::string_view value);
+  /// Removes `key`; removing an absent key succeeds.
+  bool DeleteKey(std::string_view key);
+  /// Removes every key.
+  bool DeleteAll();
 
-    /// Starts collecting writes to apply atomically with PreferencesBatch::Commit.
-    PreferencesBatch BeginBatch() { return PreferencesBatch(*this); }
+  /// Starts collecting writes to apply atomically with PreferencesBatch::Commit.
+  PreferencesBatch BeginBatch() { return PreferencesBatch(*this); }
 
-    /// Why the last failed write or open failed; empty after a success.
-    const std::string& LastError() const { return m_LastError; }
+  /// Why the last failed write or open failed; empty after a success.
+  const std::string& LastError() const { return m_LastError; }
 
-protected:
-    friend class PreferencesBatch;
-    /// Applies `changes` in order, all or none. On failure sets m_LastError.
-    virtual bool Apply(std::span<const PreferenceChange> changes) = 0;
+ protected:
+  friend class PreferencesBatch;
+  /// Applies `changes` in order, all or none. On failure sets m_LastError.
+  virtual bool Apply(std::span<const PreferenceChange> changes) = 0;
 
-    std::string m_LastError;
+  std::string m_LastError;
 };
 
 /// A store that lives in memory only: for tests and tools.
 class MemoryPreferences final : public Preferences {
-public:
-    std::optional<PreferenceValue> Find(std::string_view key) const override;
-    std::vector<std::string> Keys() const override;
+ public:
+  std::optional<PreferenceValue> Find(std::string_view key) const override;
+  std::vector<std::string> Keys() const override;
 
-protected:
-    bool Apply(std::span<const PreferenceChange> changes) override;
+ protected:
+  bool Apply(std::span<const PreferenceChange> changes) override;
 
-private:
-    std::map<std::string, PreferenceValue, std::less<>> m_Values;
+ private:
+  std::map<std::string, PreferenceValue, std::less<>> m_Values;
 };
 
 /// The game's store: one SQLite file, WAL journal, every commit synced to disk.
 class SqlitePreferences final : public Preferences {
-public:
-    /// Opens or creates the store at `path`. Returns null and sets `error` when
-    /// the file cannot be opened, is not a preferences database or is damaged;
-    /// the file itself is never changed or removed in that case.
-    static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& path, std::string* error);
+ public:
+  /// Opens or creates the store at `path`. Returns null and sets `error` when
+  /// the file cannot be opened, is not a preferences database or is damaged;
+  /// the file itself is never changed or removed in that case.
+  static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& path, std::string* error);
 
-    ~SqlitePreferences() override;
-    SqlitePreferences(const SqlitePreferences&) = delete;
-    SqlitePreferences& operator=(const SqlitePreferences&) = delete;
+  ~SqlitePreferences() override;
+  SqlitePreferences(const SqlitePreferences&) = delete;
+  SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
-    std::optional<PreferenceValue> Find(std::string_view key) const override;
-    std::vector<std::string> Keys() const override;
+  std::optional<PreferenceValue> Find(std::string_view key) const override;
+  std::vector<std::string> Keys() const override;
 
-protected:
-    bool Apply(std::span<const PreferenceChange> changes) override;
+ protected:
+  bool Apply(std::span<const PreferenceChange> changes) override;
 
-private:
-    struct StatementDeleter {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+ private:
+  struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-    explicit SqlitePreferences(sqlite3* db) : m_Db(db) {}
-    bool Prepare(std::string* error);
-    bool ApplyOne(const PreferenceChange& change);
-    bool Step(sqlite3_stmt* statement);
-    void Rollback();
-    std::string DbError(std::string_view what) const;
+  explicit SqlitePreferences(sqlite3* db) : m_Db(db) {}
+  bool Prepare(std::string* error);
+  bool ApplyOne(const PreferenceChange& change);
+  bool Step(sqlite3_stmt* statement);
+  void Rollback();
+  std::string DbError(std::string_view what) const;
 
-    sqlite3* m_Db = nullptr;
-    Statement m_Select;
-    Statement m_Upsert;
-    Statement m_Delete;
-    Statement m_DeleteAll;
-    Statement m_Keys;
-    Statement m_Begin;
-    Statement m_Commit;
-    Statement m_Rollback;
+  sqlite3* m_Db = nullptr;
+  Statement m_Select;
+  Statement m_Upsert;
+  Statement m_Delete;
+  Statement m_DeleteAll;
+  Statement m_Keys;
+  Statement m_Begin;
+  Statement m_Commit;
+  Statement m_Rollback;
 };
 
 /// File name of the store inside the data directory.
