@@ -24,6 +24,7 @@ class GameController : public hearth::Behaviour {
   /// The sound helpers among the game controller's descendants; null when there are none.
   static AudioUtils* Audio();
 
+  /// The item database asset, set in the editor.
   hearth::Ref<Emberwild::ItemDatabase> m_ItemDatabase;
 
  protected:
