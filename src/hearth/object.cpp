@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "hearth/type_registry.h"
@@ -78,7 +79,11 @@ std::size_t TypeRegistry::Generation() { return Registry().types.size(); }
 
 TypeInfo& TypeRegistry::Add(std::string_view name, const TypeInfo* base) {
   RegistryData& data = Registry();
-  assert(Find(name) == nullptr && "two registered types share a name");
+  if (Find(name) != nullptr) {
+    // Content names types by name alone, so a second one would silently shadow the first.
+    std::fprintf(stderr, "hearth: two registered types are named '%.*s'\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+  }
   auto info = std::make_unique<TypeInfo>();
   info->m_Name = std::string(name);
   info->m_Base = base;

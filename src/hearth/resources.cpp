@@ -97,6 +97,18 @@ DataAsset* Resources::LoadAsset(std::string_view path) {
 
 DataAsset* Resources::LoadAsset(std::string_view path, std::vector<ContentError>& errors) {
   if (auto cached = m_Assets.find(path); cached != m_Assets.end()) return cached->second.get();
+  if (auto failed = m_FailedAssets.find(path); failed != m_FailedAssets.end()) {
+    errors.insert(errors.end(), failed->second.begin(), failed->second.end());
+    return nullptr;
+  }
+  std::size_t firstError = errors.size();
+  DataAsset* loaded = ReadAsset(path, errors);
+  if (loaded == nullptr)
+    m_FailedAssets.emplace(std::string(path), std::vector<ContentError>(errors.begin() + static_cast<std::ptrdiff_t>(firstError), errors.end()));
+  return loaded;
+}
+
+DataAsset* Resources::ReadAsset(std::string_view path, std::vector<ContentError>& errors) {
   if (!IsSafePath(path)) {
     errors.push_back({std::string(path), "", "not an asset path inside content/assets"});
     return nullptr;
@@ -148,7 +160,11 @@ std::vector<DataAsset*> Resources::LoadAll(const TypeInfo& type, std::string_vie
     if (entry.is_regular_file() && entry.path().extension() == ".json") paths.push_back(Relative(entry.path(), assets));
   std::sort(paths.begin(), paths.end());
   for (const std::string& path : paths) {
-    DataAsset* asset = LoadAsset(path);
+    // A broken file is reported the first time it is met, not on every search.
+    bool knownBad = m_FailedAssets.contains(path);
+    std::vector<ContentError> errors;
+    DataAsset* asset = LoadAsset(path, errors);
+    if (!knownBad) LogErrors(errors);
     if (asset != nullptr && asset->GetType().IsA(type)) found.push_back(asset);
   }
   return found;

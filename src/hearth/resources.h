@@ -86,9 +86,12 @@ class Resources {
   static bool IsSafePath(std::string_view path);
 
  private:
+  DataAsset* ReadAsset(std::string_view path, std::vector<ContentError>& errors);
   World& m_World;
   std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> m_Templates;
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> m_Assets;
+  // Files that failed once, with why: reported again on request, not re-read.
+  std::map<std::string, std::vector<ContentError>, std::less<>> m_FailedAssets;
 };
 
 }  // namespace hearth

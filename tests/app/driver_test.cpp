@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +155,7 @@ TEST(Driver, PreferencesAreSetReadAndAbsentKeysSaySo) {
 }
 
 TEST(Driver, FileStoreKeepsValuesBetweenRuns) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "emberwild-driver-test";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("emberwild-driver-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string file = (dir / "prefs.sqlite3").string();

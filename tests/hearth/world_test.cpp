@@ -2,6 +2,7 @@
 
 #include "hearth/log.h"
 #include "hearth/recorder.h"
+#include "hearth/temp_content.h"
 #include "hearth/world.h"
 
 using hearth::GameObject;
@@ -299,6 +300,24 @@ TEST(Random, SameSeedGivesSameSequenceAndRangesKeepTheirEnds) {
   }
   EXPECT_TRUE(sawLow);
   EXPECT_EQ(rng.Range(5, 5), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Resources, ABrokenAssetIsReportedOnceNotOnEverySearch) {
+  hearth_test::TempContent content;
+  content.Write("assets/Good.json", R"({ "type": "WeatherAsset", "m_Rain": 1 })");
+  content.Write("assets/Bad.json", R"({ "type": "WeatherAsset", "m_Rain": "wet" })");
+  hearth::World world(hearth::WorldOptions{.contentRoot = content.Root()});
+  hearth::LogCapture log;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(world.GetResources().LoadAll<hearth_test::WeatherAsset>().size(), 1u);
+  EXPECT_EQ(log.Count(hearth::LogLevel::Error), 1u);
+  std::vector<hearth::ContentError> errors;
+  EXPECT_EQ(world.GetResources().LoadAsset("Bad", errors), nullptr);
+  ASSERT_EQ(errors.size(), 1u) << "an explicit load still says why";
+  EXPECT_EQ(errors[0].pointer, "/m_Rain");
 }
 
 }  // namespace
