@@ -155,8 +155,7 @@ GameObject* ContentLoader::StageTemplateInstance(const ContentNode& node, const 
   std::vector<ContentError> errors;
   const ObjectTemplate* objectTemplate = m_World.GetResources().LoadTemplate(path, errors);
   if (objectTemplate == nullptr) {
-    m_Context.Fail(node.Get("template"), "no object template '" + path + "'");
-    for (ContentError& error : errors) m_Context.Errors().push_back(std::move(error));
+    m_Context.FailInside(node.Get("template"), errors, "no object template '" + path + "'");
     return nullptr;
   }
   // The template's own references resolve inside the template, under its own file name.
@@ -171,7 +170,7 @@ GameObject* ContentLoader::StageTemplateInstance(const ContentNode& node, const 
   m_Context.SetScope(scope);
   GameObject* instance = StageObject(ContentNode(objectTemplate->Json(), ""), scene, parent, false);
   std::swap(templateContext, m_Context);
-  for (ContentError& error : templateContext.Errors()) m_Context.Errors().push_back(std::move(error));
+  if (templateContext.Failed()) m_Context.FailInside(node.Get("template"), templateContext.Errors(), "");
   for (auto& reference : templateContext.References()) m_Context.References().push_back(std::move(reference));
   --m_TemplateDepth;
   m_Context.SetScope(outerScope);

@@ -112,6 +112,13 @@ std::vector<std::string> ContentNode::Keys() const {
 }
 
 void ReadContext::Fail(const ContentNode& at, std::string message) { Fail(at.Pointer(), std::move(message)); }
+void ReadContext::FailInside(const ContentNode& at, const std::vector<ContentError>& inner,
+                             const std::string& fallback) {
+  if (inner.empty()) return Fail(at, fallback);
+  std::string usedAt = " (used at " + m_File + ": " + (at.Pointer().empty() ? "/" : at.Pointer()) + ")";
+  for (const ContentError& error : inner) m_Errors.push_back({error.file, error.pointer, error.message + usedAt});
+}
+
 void ReadContext::Fail(std::string pointer, std::string message) {
   m_Errors.push_back({m_File, pointer.empty() ? "/" : std::move(pointer), std::move(message)});
 }
@@ -228,11 +235,7 @@ void ReadReference(const ContentNode& node, const TypeInfo& expected, ReadContex
     if (!node.IsString()) return Expected(context, node, "the path of a data asset");
     std::vector<ContentError> errors;
     DataAsset* asset = World::Current().GetResources().LoadAsset(node.AsString(), errors);
-    if (asset == nullptr) {
-      context.Fail(node, "no data asset '" + node.AsString() + "'");
-      for (ContentError& error : errors) context.Errors().push_back(std::move(error));
-      return;
-    }
+    if (asset == nullptr) return context.FailInside(node, errors, "no data asset '" + node.AsString() + "'");
     if (!asset->GetType().IsA(expected))
       return context.Fail(node, "data asset '" + node.AsString() + "' is a " + asset->GetType().Name() +
                                     ", expected a " + expected.Name());
@@ -275,10 +278,7 @@ void FieldCodec<TemplateRef>::Read(const ContentNode& node, TemplateRef& value, 
   if (!node.IsString()) return Expected(context, node, "the path of an object template");
   std::vector<ContentError> errors;
   value.value = World::Current().GetResources().LoadTemplate(node.AsString(), errors);
-  if (value.value == nullptr) {
-    context.Fail(node, "no object template '" + node.AsString() + "'");
-    for (ContentError& error : errors) context.Errors().push_back(std::move(error));
-  }
+  if (value.value == nullptr) context.FailInside(node, errors, "no object template '" + node.AsString() + "'");
 }
 
 }  // namespace hearth

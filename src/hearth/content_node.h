@@ -69,6 +69,8 @@ class ReadContext {
   const std::string& File() const { return m_File; }
   void Fail(const ContentNode& at, std::string message);
   void Fail(std::string pointer, std::string message);
+  /// Problems of a file this one refers to (a template, an asset), each saying where it was used.
+  void FailInside(const ContentNode& at, const std::vector<ContentError>& inner, const std::string& fallback);
   bool Failed() const { return !m_Errors.empty(); }
   const std::vector<ContentError>& Errors() const { return m_Errors; }
   std::vector<ContentError>& Errors() { return m_Errors; }

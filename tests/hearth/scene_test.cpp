@@ -127,10 +127,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BadContentCase{"bad_ref", "/objects/0/components/0/m_Friend", "no object at '/Nobody'"},
                       BadContentCase{"wrong_kind", "/objects/0/components/0/m_Count", "expected a whole number"}));
 
-TEST_F(SceneTest, ATemplatePathOutsideTheTemplatesIsAContentError) {
-  EXPECT_FALSE(world.LoadSceneNow("bad_template"));
-  ASSERT_FALSE(world.LastContentErrors().empty());
-  EXPECT_EQ(world.LastContentErrors().front().pointer, "/objects/0/template");
+TEST_F(SceneTest, AProblemInsideATemplateNamesTheTemplateAndWhereItIsUsed) {
+  struct Case {
+    const char* scene;
+    const char* file;
+    const char* pointer;
+    const char* message;
+  } cases[] = {
+      {"bad_template", "../scenes/camp", "", "not a template path"},
+      {"broken_template", "templates/Props/Broken.json", "line 2, column 1", "syntax error"},
+      {"template_field", "templates/Props/Misnamed.json", "/components/0/m_Colour", "unknown field 'm_Colour'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(world.LoadSceneNow(c.scene)) << c.scene;
+    ASSERT_EQ(world.LastContentErrors().size(), 1u) << c.scene;
+    const hearth::ContentError& error = world.LastContentErrors().front();
+    EXPECT_NE(error.file.find(c.file), std::string::npos) << error.ToString();
+    EXPECT_EQ(error.pointer, c.pointer) << error.ToString();
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.ToString();
+    std::string usedAt = std::string(c.scene) + ".json: /objects/0/template)";
+    EXPECT_NE(error.message.find(usedAt), std::string::npos) << error.ToString();
+  }
 }
 
 }  // namespace
