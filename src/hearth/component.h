@@ -30,12 +30,15 @@ class Component : public Object {
   T* GetComponentInParent(bool includeInactive = false) const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
+  /// The registered type, without a virtual call.
+  const TypeInfo& Type() const { return *m_Type; }
 
  private:
   friend class World;
   friend class GameObject;
   friend class ContentLoader;
   GameObject* m_GameObject = nullptr;
+  const TypeInfo* m_Type = nullptr;
   // Per-type index links, in creation order.
   Component* m_IndexPrev = nullptr;
   Component* m_IndexNext = nullptr;

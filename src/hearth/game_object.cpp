@@ -34,7 +34,7 @@ std::string GameObject::Path() const {
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
   for (const auto& component : m_Components)
-    if (!component->m_PendingDestroy && component->GetType().IsA(type)) return component.get();
+    if (!component->m_PendingDestroy && component->Type().IsA(type)) return component.get();
   return nullptr;
 }
 
@@ -59,7 +59,7 @@ Component* GameObject::GetComponentInChildren(const TypeInfo& type, bool include
 void GameObject::CollectInChildren(const TypeInfo& type, bool includeInactive, std::vector<Component*>& found) const {
   if (includeInactive || m_ActiveInHierarchy || !m_Committed) {
     for (const auto& component : m_Components)
-      if (!component->m_PendingDestroy && component->GetType().IsA(type)) found.push_back(component.get());
+      if (!component->m_PendingDestroy && component->Type().IsA(type)) found.push_back(component.get());
   }
   for (const Transform* child : m_Transform->Children())
     child->GetGameObject().CollectInChildren(type, includeInactive, found);

@@ -48,7 +48,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& component : m_Components)
-      if (component->Is<T>()) found.push_back(static_cast<T*>(component.get()));
+      if (component->Type().IsA(T::StaticType())) found.push_back(static_cast<T*>(component.get()));
     return found;
   }
   /// On this object or the nearest ancestor that has one.

@@ -28,12 +28,6 @@ const TypeInfo& Object::StaticType() {
   return info;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* type = this; type != nullptr; type = type->m_Base)
-    if (type == &other) return true;
-  return false;
-}
-
 const FieldInfo* TypeInfo::FindField(std::string_view name, const TypeInfo** owner) const {
   for (const TypeInfo* type = this; type != nullptr; type = type->m_Base) {
     for (const FieldInfo& field : type->m_Fields) {
@@ -87,6 +81,9 @@ TypeInfo& TypeRegistry::Add(std::string_view name, const TypeInfo* base) {
   auto info = std::make_unique<TypeInfo>();
   info->m_Name = std::string(name);
   info->m_Base = base;
+  if (base != nullptr) info->m_Ancestors = base->m_Ancestors;
+  info->m_Depth = info->m_Ancestors.size();
+  info->m_Ancestors.push_back(info.get());
   info->m_Id = static_cast<int>(data.types.size());
   info->m_Cast = [](Object* object) -> void* { return object; };
   data.types.push_back(info.get());

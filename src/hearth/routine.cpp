@@ -36,7 +36,7 @@ bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
   RoutineState& parentState = StateOf(parent);
   RoutineScheduler& scheduler = parentState.owner->GetWorld().Routines();
   RoutineHandle started = scheduler.Start(*parentState.owner, std::move(child), &parentState);
-  if (!scheduler.IsRunning(started)) return false;  // finished at once: carry on
+  if (!started) return false;  // finished at once: carry on
   parentState.wait = RoutineWait::Child;
   return true;
 }
@@ -76,6 +76,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, Routine
   state->parent = parent;
   handle.promise().state = state.get();
   RoutineState& started = *state;
+  m_ById.emplace(started.id, &started);
   m_States.push_back(std::move(state));
   ++owner.m_RoutineCount;
   if (parent != nullptr) parent->child = &started;
@@ -135,12 +136,11 @@ void RoutineScheduler::Kill(RoutineState& state) {
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-  for (auto& state : m_States) {
-    if (state->id != handle.id || state->finished) continue;
-    state->stopped = true;
-    if (!state->running) Kill(*state);
-    break;
-  }
+  auto found = m_ById.find(handle.id);
+  if (found == m_ById.end() || found->second->finished) return;
+  RoutineState& state = *found->second;
+  state.stopped = true;
+  if (!state.running) Kill(state);
   CompactIfIdle();
 }
 
@@ -156,10 +156,8 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-  if (!handle) return false;
-  for (const auto& state : m_States)
-    if (state->id == handle.id) return !state->finished && !state->stopped;
-  return false;
+  auto found = m_ById.find(handle.id);
+  return found != m_ById.end() && !found->second->finished && !found->second->stopped;
 }
 
 bool RoutineScheduler::IsReady(const RoutineState& state, RoutinePhase phase) const {
@@ -199,7 +197,11 @@ void RoutineScheduler::CompactIfIdle() {
 }
 
 void RoutineScheduler::Compact() {
-  std::erase_if(m_States, [](const std::unique_ptr<RoutineState>& state) { return state->finished && !state->running; });
+  std::erase_if(m_States, [this](const std::unique_ptr<RoutineState>& state) {
+    if (!state->finished || state->running) return false;
+    m_ById.erase(state->id);
+    return true;
+  });
   m_NeedsCompact = false;
 }
 

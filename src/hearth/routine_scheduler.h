@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "hearth/routine.h"
@@ -58,6 +59,7 @@ class RoutineScheduler {
 
   World& m_World;
   std::vector<std::unique_ptr<RoutineState>> m_States;
+  std::unordered_map<std::uint64_t, RoutineState*> m_ById;
   std::uint64_t m_NextId = 0;
   bool m_NeedsCompact = false;
   bool m_Resuming = false;

@@ -35,7 +35,10 @@ class TypeInfo {
   const TypeInfo* Base() const { return m_Base; }
   /// Dense number of the type, for per-type tables.
   int Id() const { return m_Id; }
-  bool IsA(const TypeInfo& other) const;
+  /// This type is `other` or derives from it; constant time.
+  bool IsA(const TypeInfo& other) const {
+    return other.m_Depth < m_Ancestors.size() && m_Ancestors[other.m_Depth] == &other;
+  }
   bool IsAbstract() const { return m_Create == nullptr; }
   /// A new default instance; null for abstract types.
   Object* Create() const { return m_Create ? m_Create() : nullptr; }
@@ -57,6 +60,8 @@ class TypeInfo {
   friend class FieldList;
   std::string m_Name;
   const TypeInfo* m_Base = nullptr;
+  std::size_t m_Depth = 0;
+  std::vector<const TypeInfo*> m_Ancestors;  // the root first, this type last
   int m_Id = 0;
   Object* (*m_Create)() = nullptr;
   void* (*m_Cast)(Object*) = nullptr;

@@ -58,17 +58,10 @@ World::World(WorldOptions options)
 World::~World() {
   m_SceneLoads.clear();
   // Tear down root by root so every behaviour sees OnDisable and OnDestroy.
-  for (;;) {
-    GameObject* root = nullptr;
-    for (const auto& object : m_Objects) {
-      if (object->m_Committed && object->GetTransform().Parent() == nullptr) {
-        root = object.get();
-        break;
-      }
-    }
-    if (root == nullptr) break;
-    DestroyObjectNow(*root);
-  }
+  for (const auto& scene : m_Scenes)
+    while (!scene->m_Roots.empty()) DestroyRoots(*scene);
+  if (m_KeptScene)
+    while (!m_KeptScene->m_Roots.empty()) DestroyRoots(*m_KeptScene);
   m_Routines.reset();
   m_Objects.clear();
   g_Current = m_Previous;
@@ -106,6 +99,7 @@ GameObject* World::NewObject(std::string name, Scene* scene, int instanceId) {
 Component* World::NewComponent(GameObject& owner, const TypeInfo& type, int instanceId) {
   auto* component = static_cast<Component*>(type.Create());
   component->m_GameObject = &owner;
+  component->m_Type = &type;
   component->m_InstanceId = instanceId;
   component->m_Sequence = ++m_Sequence;
   owner.m_Components.emplace_back(component);
@@ -288,11 +282,16 @@ void World::DestroyImmediate(Object* object) {
 
 void World::RemoveFromParentOrScene(GameObject& object) {
   Transform& transform = object.GetTransform();
+  // Searching from the back: what goes is most often what came last.
+  auto eraseLast = [](auto& list, auto* item) {
+    auto found = std::find(list.rbegin(), list.rend(), item);
+    if (found != list.rend()) list.erase(std::next(found).base());
+  };
   if (transform.m_Parent != nullptr) {
-    std::erase(transform.m_Parent->m_Children, &transform);
+    eraseLast(transform.m_Parent->m_Children, &transform);
     transform.m_Parent = nullptr;
   } else if (object.m_Scene != nullptr) {
-    std::erase(object.m_Scene->m_Roots, &object);
+    eraseLast(object.m_Scene->m_Roots, &object);
   }
 }
 
@@ -671,9 +670,17 @@ const std::vector<std::string>& World::BuildScenes() {
   return m_BuildScenes;
 }
 
+void World::DestroyRoots(Scene& scene) {
+  // Taking the list first keeps each root's removal from scanning what is left.
+  std::vector<Ref<GameObject>> roots(scene.m_Roots.begin(), scene.m_Roots.end());
+  scene.m_Roots.clear();
+  for (const Ref<GameObject>& root : roots)
+    if (root) DestroyObjectNow(*root);
+}
+
 void World::UnloadScenes() {
   for (const auto& scene : m_Scenes) {
-    while (!scene->m_Roots.empty()) DestroyObjectNow(*scene->m_Roots.front());
+    while (!scene->m_Roots.empty()) DestroyRoots(*scene);
   }
   m_Scenes.clear();
   m_ActiveScene = nullptr;

@@ -129,6 +129,7 @@ class World {
   void CompactUpdateList();
   void AdvanceSceneLoads();
   void UnloadScenes();
+  void DestroyRoots(Scene& scene);
 
   WorldOptions m_Options;
   std::string m_ContentRoot;
