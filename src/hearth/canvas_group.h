@@ -13,6 +13,17 @@ class CanvasGroup : public Behaviour {
   float m_Alpha = 1;
   bool m_Interactable = true;
   bool m_BlocksRaycasts = true;
+  /// Groups above this one no longer count for the widgets below it.
+  bool m_IgnoreParentGroups = false;
+
+  /// What the active, enabled groups on an object and above it say together.
+  struct Combined {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+  };
+  /// Alphas multiply (each clamped to 0..1); one group that says no is enough for the flags.
+  static Combined Of(const GameObject& object);
 };
 
 }  // namespace hearth

@@ -6,7 +6,6 @@ namespace hearth {
 
 HEARTH_REGISTER(Text) {
   fields.Add("m_Text", &Text::m_Text);
-  fields.Add("m_Color", &Text::m_Color);
   fields.Add("m_FontSize", &Text::m_FontSize);
   fields.Add("m_LineHeight", &Text::m_LineHeight);
 }

@@ -3,17 +3,18 @@
 
 #include <string>
 
-#include "hearth/component.h"
-#include "hearth/math.h"
+#include "hearth/ui_graphic.h"
 
 namespace hearth {
 
-/// A label that shows one text in one colour.
-class Text : public Behaviour {
-  HEARTH_TYPE(Text, Behaviour)
+/// A label that shows one text in one colour (`m_Color`, from Graphic). Labels let the
+/// pointer through unless `m_RaycastTarget` is set: a count drawn over a slot must not hide the slot.
+class Text : public Graphic {
+  HEARTH_TYPE(Text, Graphic)
  public:
+  Text() { m_RaycastTarget = false; }
+
   std::string m_Text;
-  Color m_Color = Color::White();
   int m_FontSize = 14;
   /// Spacing between lines, as a multiple of the font's line height.
   float m_LineHeight = 1;

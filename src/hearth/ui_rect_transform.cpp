@@ -1,0 +1,162 @@
+#include "hearth/ui_rect_transform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "hearth/game_object.h"
+#include "hearth/ui_canvas.h"
+
+namespace hearth {
+namespace {
+Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+}  // namespace
+
+HEARTH_REGISTER(RectTransform) {
+  fields.Add("m_AnchorMin", &RectTransform::m_AnchorMin);
+  fields.Add("m_AnchorMax", &RectTransform::m_AnchorMax);
+  fields.Add("m_Pivot", &RectTransform::m_Pivot);
+  fields.Add("m_AnchoredPosition", &RectTransform::m_AnchoredPosition);
+  fields.Add("m_SizeDelta", &RectTransform::m_SizeDelta);
+}
+
+// Laid out at once, so that a copy moved to another parent right after it is made keeps its place.
+void RectTransform::Awake() { Layout(); }
+
+RectTransform* RectTransform::ParentRect() const {
+  Transform* parent = GetTransform().Parent();
+  return parent != nullptr ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::RootCanvas() const {
+  Canvas* outermost = nullptr;
+  for (Transform* t = &GetTransform(); t != nullptr; t = t->Parent())
+    if (Canvas* canvas = t->GetGameObject().GetComponent<Canvas>()) outermost = canvas;
+  return outermost;
+}
+
+RectTransform* RectTransform::LayoutParent() const {
+  Canvas* canvas = GetComponent<Canvas>();
+  if (canvas != nullptr && canvas->IsRootCanvas()) return nullptr;
+  return ParentRect();
+}
+
+void RectTransform::Layout() {
+  std::vector<RectTransform*> chain;
+  for (RectTransform* rect = this; rect != nullptr; rect = rect->LayoutParent()) chain.push_back(rect);
+  for (auto rect = chain.rbegin(); rect != chain.rend(); ++rect) (*rect)->Sync();
+}
+
+void RectTransform::LayoutTree(GameObject& root) {
+  if (RectTransform* rect = root.GetComponent<RectTransform>()) {
+    if (rect->LayoutParent() != nullptr)
+      rect->Layout();
+    else
+      rect->Sync();
+  }
+  auto walk = [](auto& self, Transform& parent) -> void {
+    for (Transform* child : parent.Children()) {
+      if (RectTransform* rect = child->GetGameObject().GetComponent<RectTransform>()) rect->Sync();
+      self(self, *child);
+    }
+  };
+  walk(walk, root.GetTransform());
+}
+
+// Assumes the parent is laid out already.
+void RectTransform::Sync() {
+  Transform& transform = GetTransform();
+  Canvas* canvas = GetComponent<Canvas>();
+  if (canvas != nullptr && canvas->IsRootCanvas()) {
+    m_Size = canvas->CanvasSize();
+    canvas->PlaceRoot(*this);
+  } else {
+    RectTransform* parent = ParentRect();
+    Vector2 parentSize = parent != nullptr ? parent->m_Size : Vector2{};
+    Rect parentRect = parent != nullptr ? parent->m_LocalRect : Rect{};
+    Vector2 stretch = m_AnchorMax - m_AnchorMin;
+    if (m_Synced && m_SyncedParent != transform.Parent()) m_SizeDelta = m_Size - Mul(parentSize, stretch);
+    m_Size = Mul(parentSize, stretch) + m_SizeDelta;
+    Vector2 anchor = parentRect.Min() + Mul(parentRect.Size(), m_AnchorMin + Mul(stretch, m_Pivot));
+    Vector3 local = transform.LocalPosition();
+    if (m_Synced && (local.x != m_SyncedLocal.x || local.y != m_SyncedLocal.y))
+      m_AnchoredPosition = {local.x - anchor.x, local.y - anchor.y};
+    local.x = anchor.x + m_AnchoredPosition.x;
+    local.y = anchor.y + m_AnchoredPosition.y;
+    transform.SetLocalPosition(local);
+  }
+  m_LocalRect = Rect(-m_Pivot.x * m_Size.x, -m_Pivot.y * m_Size.y, m_Size.x, m_Size.y);
+  Vector3 placed = transform.LocalPosition();
+  m_SyncedLocal = {placed.x, placed.y};
+  m_SyncedParent = transform.Parent();
+  m_Synced = true;
+}
+
+Vector2 RectTransform::AnchoredPosition() {
+  Layout();
+  return m_AnchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+  Layout();
+  m_AnchoredPosition = position;
+  Layout();
+}
+
+Vector2 RectTransform::Size() {
+  Layout();
+  return m_Size;
+}
+
+void RectTransform::SetSize(Vector2 size) {
+  Layout();
+  m_SizeDelta = m_SizeDelta + size - m_Size;
+  Layout();
+}
+
+Rect RectTransform::LocalRect() {
+  Layout();
+  return m_LocalRect;
+}
+
+Rect RectTransform::ScreenRect() {
+  Layout();
+  const Transform& transform = GetTransform();
+  const Vector2 corners[4] = {
+      m_LocalRect.Min(), {m_LocalRect.Max().x, m_LocalRect.y}, m_LocalRect.Max(), {m_LocalRect.x, m_LocalRect.Max().y}};
+  Vector2 low{0, 0}, high{0, 0};
+  for (int i = 0; i < 4; ++i) {
+    Vector3 world = transform.TransformPoint({corners[i].x, corners[i].y, 0});
+    low = i == 0 ? Vector2{world.x, world.y} : Vector2{std::min(low.x, world.x), std::min(low.y, world.y)};
+    high = i == 0 ? Vector2{world.x, world.y} : Vector2{std::max(high.x, world.x), std::max(high.y, world.y)};
+  }
+  return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+Vector2 RectTransform::ScreenCenter() {
+  Layout();
+  Vector2 center = m_LocalRect.Center();
+  Vector3 world = GetTransform().TransformPoint({center.x, center.y, 0});
+  return {world.x, world.y};
+}
+
+bool RectTransform::ScreenPointToLocal(Vector2 screenPoint, Vector2& local) {
+  Layout();
+  const Transform& transform = GetTransform();
+  Vector3 scale = transform.LossyScale();
+  if (scale.x == 0 || scale.y == 0) return false;
+  Vector3 point = transform.InverseTransformPoint({screenPoint.x, screenPoint.y, transform.Position().z});
+  local = {point.x, point.y};
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) {
+  Vector2 local;
+  return ScreenPointToLocal(screenPoint, local) && m_LocalRect.Contains(local);
+}
+
+Vector3 RectTransform::ScreenPointToWorld(Vector2 screenPoint) {
+  Layout();
+  return {screenPoint.x, screenPoint.y, GetTransform().Position().z};
+}
+
+}  // namespace hearth

@@ -1,0 +1,75 @@
+#pragma once
+// Where a widget sits: a rectangle placed by anchors inside its parent's rectangle.
+//
+// The object's Transform holds the position of the rectangle's pivot, in the parent's units;
+// a root Canvas places its own Transform so that world units are screen pixels. The anchored
+// position and the Transform are kept in step: moving the Transform (SetParent keeping the
+// world pose, a local position set by hand) is adopted as the new anchored position the next
+// time the rectangle is laid out, and a rectangle moved to another parent keeps its size.
+
+#include "hearth/component.h"
+#include "hearth/math.h"
+#include "hearth/rect.h"
+
+namespace hearth {
+
+class Canvas;
+
+/// The rectangle of a widget, beside its Transform. The enable flag means nothing here.
+class RectTransform : public Behaviour {
+  HEARTH_TYPE(RectTransform, Behaviour)
+ public:
+  /// Corners of the anchor rectangle, as fractions of the parent's rectangle.
+  Vector2 m_AnchorMin{0.5f, 0.5f};
+  Vector2 m_AnchorMax{0.5f, 0.5f};
+  /// The point of this rectangle that its position places, as a fraction of its size.
+  Vector2 m_Pivot{0.5f, 0.5f};
+  /// Offset of the pivot from the anchor point, in the parent's units.
+  Vector2 m_AnchoredPosition;
+  /// Size beyond the anchor rectangle; with point anchors, the size itself.
+  Vector2 m_SizeDelta{100, 100};
+
+  /// Lays out this rectangle and those above it; every query below does so first.
+  void Layout();
+  /// Lays out every rectangle in an object's subtree, parents first.
+  static void LayoutTree(GameObject& root);
+
+  Vector2 AnchoredPosition();
+  void SetAnchoredPosition(Vector2 position);
+  /// Size in its own units.
+  Vector2 Size();
+  /// Sets the size under the current anchors.
+  void SetSize(Vector2 size);
+  /// The rectangle around the pivot, in its own units.
+  Rect LocalRect();
+  /// The smallest screen rectangle that holds it, in pixels.
+  Rect ScreenRect();
+  /// The centre of the rectangle on the screen.
+  Vector2 ScreenCenter();
+  /// Whether a screen point falls inside it (rotation and scale included).
+  bool ContainsScreenPoint(Vector2 screenPoint);
+  /// A screen point in its own units, relative to the pivot; false when it cannot be mapped.
+  bool ScreenPointToLocal(Vector2 screenPoint, Vector2& local);
+  /// A screen point on the plane of this rectangle, in world units.
+  Vector3 ScreenPointToWorld(Vector2 screenPoint);
+
+  /// The RectTransform of the parent object, or null at the top of a widget tree.
+  RectTransform* ParentRect() const;
+  /// The outermost Canvas on this object or above it; null outside any canvas.
+  Canvas* RootCanvas() const;
+
+ protected:
+  void Awake() override;
+
+ private:
+  RectTransform* LayoutParent() const;
+  void Sync();
+
+  Vector2 m_Size;
+  Rect m_LocalRect;
+  bool m_Synced = false;
+  Vector2 m_SyncedLocal;
+  const Transform* m_SyncedParent = nullptr;
+};
+
+}  // namespace hearth
