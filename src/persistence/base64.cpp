@@ -1,6 +1,8 @@
 #include "persistence/base64.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace Emberwild::Base64 {
 namespace {
@@ -17,6 +19,28 @@ constexpr std::array<std::uint8_t, 256> MakeSextets() {
 constexpr std::array<std::uint8_t, 256> kSextets = MakeSextets();
 
 std::uint8_t Sextet(char c) { return kSextets[static_cast<unsigned char>(c)]; }
+
+// For the k-th character of a quad: its sextet already shifted to its bits of the quad's
+// three bytes, read as a little-endian word. Four lookups OR into the decoded bytes;
+// a character outside the alphabet sets a bit above them.
+constexpr std::uint32_t kBadWord = 0x01000000;
+
+constexpr std::array<std::array<std::uint32_t, 256>, 4> MakeQuadTables() {
+  std::array<std::array<std::uint32_t, 256>, 4> tables{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const std::uint32_t s = kSextets[c];
+    if (s == kInvalid) {
+      for (auto& table : tables) table[c] = kBadWord;
+      continue;
+    }
+    tables[0][c] = s << 2;
+    tables[1][c] = (s >> 4) | ((s & 0x0F) << 12);
+    tables[2][c] = ((s >> 2) << 8) | ((s & 0x03) << 22);
+    tables[3][c] = s << 16;
+  }
+  return tables;
+}
+constexpr auto kQuadTables = MakeQuadTables();
 
 }  // namespace
 
@@ -96,19 +120,24 @@ bool DecodeInto(std::string_view text, std::span<std::uint8_t> out) {
   if (text.empty()) return true;
   // Every quad but the last is full; the last one may carry the padding.
   const std::size_t body = text.size() - 4;
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < body; i += 4) {
-    std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const std::uint8_t sextet = Sextet(text[i + k]);
-      if (sextet == kInvalid) return false;
-      group = (group << 6) | sextet;
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  std::uint8_t* dst = out.data();
+  std::uint32_t seen = 0;
+  for (std::size_t i = 0; i < body; i += 4, dst += 3) {
+    const std::uint32_t word =
+        kQuadTables[0][in[i]] | kQuadTables[1][in[i + 1]] | kQuadTables[2][in[i + 2]] | kQuadTables[3][in[i + 3]];
+    seen |= word;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The fourth byte is scratch: the next quad, or the last one, overwrites it.
+      std::memcpy(dst, &word, 4);
+    } else {
+      dst[0] = static_cast<std::uint8_t>(word);
+      dst[1] = static_cast<std::uint8_t>(word >> 8);
+      dst[2] = static_cast<std::uint8_t>(word >> 16);
     }
-    out[o++] = static_cast<std::uint8_t>(group >> 16);
-    out[o++] = static_cast<std::uint8_t>(group >> 8);
-    out[o++] = static_cast<std::uint8_t>(group);
   }
-  return DecodeLastQuad(text.substr(body), *size - o, out.data() + o);
+  if ((seen & ~0x00FFFFFFu) != 0) return false;
+  return DecodeLastQuad(text.substr(body), out.size() - body / 4 * 3, dst);
 }
 
 std::optional<std::vector<std::uint8_t>> Decode(std::string_view text) {

@@ -1,7 +1,9 @@
 #include "persistence/pref_arrays.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -16,62 +18,44 @@ static_assert(sizeof(int) == 4 && sizeof(float) == 4, "the stored layouts fix 4-
 
 // ---- Layouts of the numeric kinds -------------------------------------------------
 
-// Components as their 32-bit patterns, in stored order.
+// An element's components are stored in the order of its members, so an element's
+// bytes are its stored bytes on a little-endian host.
 template <typename T>
 struct Numeric;
-
 template <>
 struct Numeric<float> {
   static constexpr ArrayType kType = ArrayType::Float;
   static constexpr std::size_t kComponents = 1;
-  static void Split(float v, std::uint32_t* c) { c[0] = std::bit_cast<std::uint32_t>(v); }
-  static float Join(const std::uint32_t* c) { return std::bit_cast<float>(c[0]); }
 };
-
 template <>
 struct Numeric<int> {
   static constexpr ArrayType kType = ArrayType::Int32;
   static constexpr std::size_t kComponents = 1;
-  static void Split(int v, std::uint32_t* c) { c[0] = static_cast<std::uint32_t>(v); }
-  static int Join(const std::uint32_t* c) { return static_cast<int>(c[0]); }
 };
-
-float F(std::uint32_t bits) { return std::bit_cast<float>(bits); }
-std::uint32_t U(float value) { return std::bit_cast<std::uint32_t>(value); }
-
 template <>
 struct Numeric<hearth::Vector2> {
   static constexpr ArrayType kType = ArrayType::Vector2;
   static constexpr std::size_t kComponents = 2;
-  static void Split(hearth::Vector2 v, std::uint32_t* c) { c[0] = U(v.x), c[1] = U(v.y); }
-  static hearth::Vector2 Join(const std::uint32_t* c) { return {F(c[0]), F(c[1])}; }
 };
-
 template <>
 struct Numeric<hearth::Vector3> {
   static constexpr ArrayType kType = ArrayType::Vector3;
   static constexpr std::size_t kComponents = 3;
-  static void Split(hearth::Vector3 v, std::uint32_t* c) { c[0] = U(v.x), c[1] = U(v.y), c[2] = U(v.z); }
-  static hearth::Vector3 Join(const std::uint32_t* c) { return {F(c[0]), F(c[1]), F(c[2])}; }
 };
-
 template <>
 struct Numeric<hearth::Quaternion> {
   static constexpr ArrayType kType = ArrayType::Quaternion;
   static constexpr std::size_t kComponents = 4;
-  static void Split(hearth::Quaternion q, std::uint32_t* c) {
-    c[0] = U(q.x), c[1] = U(q.y), c[2] = U(q.z), c[3] = U(q.w);
-  }
-  static hearth::Quaternion Join(const std::uint32_t* c) { return {F(c[0]), F(c[1]), F(c[2]), F(c[3])}; }
 };
-
 template <>
 struct Numeric<hearth::Color> {
   static constexpr ArrayType kType = ArrayType::Color;
   static constexpr std::size_t kComponents = 4;
-  static void Split(hearth::Color v, std::uint32_t* c) { c[0] = U(v.r), c[1] = U(v.g), c[2] = U(v.b), c[3] = U(v.a); }
-  static hearth::Color Join(const std::uint32_t* c) { return {F(c[0]), F(c[1]), F(c[2]), F(c[3])}; }
 };
+
+static_assert(offsetof(hearth::Vector2, y) == 4 && offsetof(hearth::Vector3, z) == 8 &&
+                  offsetof(hearth::Quaternion, w) == 12 && offsetof(hearth::Color, a) == 12,
+              "members in stored order, no padding");
 
 // Little-endian whatever the host: the stored bytes must read back on any machine.
 void PutU32(std::uint8_t* p, std::uint32_t v) {
@@ -152,20 +136,20 @@ std::optional<std::size_t> BytesOfUnits(std::string_view text, std::size_t pos, 
 
 // ---- Writers ----------------------------------------------------------------------
 
+// Swaps every 4-byte component between host order and little-endian, in place.
+void ToOrFromLittleEndian(std::uint8_t* bytes, std::size_t size) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (std::size_t i = 0; i + 4 <= size; i += 4) std::reverse(bytes + i, bytes + i + 4);
+  }
+}
+
 template <typename T>
 bool SetNumeric(std::string_view key, std::span<const T> values, PrefsTarget target) {
-  constexpr std::size_t stride = 4 * Numeric<T>::kComponents;
-  std::vector<std::uint8_t> block(1 + stride * values.size());
+  static_assert(sizeof(T) == 4 * Numeric<T>::kComponents && std::is_trivially_copyable_v<T>);
+  std::vector<std::uint8_t> block(1 + values.size_bytes());
   block[0] = Marker(Numeric<T>::kType);
-  std::uint8_t* cursor = block.data() + 1;
-  for (const T& value : values) {
-    std::uint32_t components[Numeric<T>::kComponents];
-    Numeric<T>::Split(value, components);
-    for (std::uint32_t component : components) {
-      PutU32(cursor, component);
-      cursor += 4;
-    }
-  }
+  if (!values.empty()) std::memcpy(block.data() + 1, values.data(), values.size_bytes());
+  ToOrFromLittleEndian(block.data() + 1, values.size_bytes());
   return target.SetString(key, Base64::Encode(block));
 }
 
@@ -206,20 +190,32 @@ bool SetStrings(std::string_view key, std::size_t count, Element element, PrefsT
 
 template <typename T>
 ArrayReadError DecodeNumeric(std::string_view stored, std::vector<T>& out) {
-  constexpr std::size_t components = Numeric<T>::kComponents;
-  constexpr std::size_t stride = 4 * components;
+  constexpr std::size_t stride = 4 * Numeric<T>::kComponents;
+  static_assert(sizeof(T) == stride && std::is_trivially_copyable_v<T>);
   out.clear();
-  const std::optional<std::vector<std::uint8_t>> block = Base64::Decode(stored);
-  if (!block || block->empty() || (block->size() - 1) % stride != 0) return ArrayReadError::Corrupt;
-  if ((*block)[0] != Marker(Numeric<T>::kType)) return ArrayReadError::WrongType;
-  const std::size_t count = (block->size() - 1) / stride;
-  out.reserve(count);
-  const std::uint8_t* cursor = block->data() + 1;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t c[components];
-    for (std::size_t k = 0; k < components; ++k, cursor += 4) c[k] = GetU32(cursor);
-    out.push_back(Numeric<T>::Join(c));
+  const std::optional<std::size_t> size = Base64::DecodedSize(stored);
+  if (!size || *size == 0 || (*size - 1) % stride != 0) return ArrayReadError::Corrupt;
+
+  // The elements are decoded straight into the result: the first quad holds the marker
+  // and two bytes, every later quad three bytes of elements.
+  std::uint8_t head[3] = {};
+  const std::size_t headSize = std::min<std::size_t>(*size, 3);
+  if (!Base64::DecodeInto(stored.substr(0, 4), std::span(head, headSize))) return ArrayReadError::Corrupt;
+  out.resize((*size - 1) / stride);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
+  if (!out.empty()) {
+    bytes[0] = head[1];
+    bytes[1] = head[2];
+    if (!Base64::DecodeInto(stored.substr(4), std::span(bytes + 2, *size - 3))) {
+      out.clear();
+      return ArrayReadError::Corrupt;
+    }
   }
+  if (head[0] != Marker(Numeric<T>::kType)) {
+    out.clear();
+    return ArrayReadError::WrongType;
+  }
+  ToOrFromLittleEndian(bytes, out.size() * stride);
   return ArrayReadError::None;
 }
 
