@@ -24,6 +24,9 @@ class GameController : public hearth::Behaviour {
   /// The sound helpers among the game controller's descendants; null when there are none.
   static AudioUtils* Audio();
 
+  /// The time of day's normalised time (0 midnight, up to 1), mirrored by it every frame.
+  inline static float NormalizedTime = 0;
+
   /// The item database asset, set in the editor.
   hearth::Ref<Emberwild::ItemDatabase> m_ItemDatabase;
 

@@ -1,0 +1,85 @@
+// The time-of-day state section and the command that moves the clock.
+#include "app/state_atmosphere.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/state.h"
+#include "atmosphere/time_of_day.h"
+#include "hearth/world.h"
+
+namespace app {
+namespace {
+
+nlohmann::json Json(hearth::Color c) { return {c.r, c.g, c.b, c.a}; }
+
+const char* FogModeName(hearth::FogMode mode) {
+  switch (mode) {
+    case hearth::FogMode::Linear:
+      return "Linear";
+    case hearth::FogMode::Exponential:
+      return "Exponential";
+    case hearth::FogMode::ExponentialSquared:
+      return "ExponentialSquared";
+  }
+  return "unknown";
+}
+
+Emberwild::TimeOfDay* Find(hearth::World& world) {
+  return static_cast<Emberwild::TimeOfDay*>(world.FindObjectOfType(Emberwild::TimeOfDay::StaticType()));
+}
+
+nlohmann::json LightState(const hearth::Light& light) {
+  return {{"enabled", light.IsEnabled()},
+          {"intensity", light.m_Intensity},
+          {"color", Json(light.m_Color)},
+          {"shadowStrength", light.m_ShadowStrength}};
+}
+
+void WriteTimeOfDay(hearth::World& world, nlohmann::json& section) {
+  Emberwild::TimeOfDay* clock = Find(world);
+  section["present"] = clock != nullptr;
+  if (clock == nullptr) return;
+  section["enabled"] = clock->IsEnabled();
+  section["hour"] = clock->CurrentHour();
+  section["normalizedTime"] = clock->NormalizedTime();
+  section["state"] = Emberwild::ToString(clock->State.Get());
+  section["stopTime"] = clock->m_StopTime;
+  section["dayDuration"] = clock->m_DayDuration;
+  section["clock"] = clock->ClockText();
+  section["sun"] = clock->m_Sun ? LightState(*clock->m_Sun) : nullptr;
+  section["moon"] = clock->m_Moon ? LightState(*clock->m_Moon) : nullptr;
+  section["skyboxBlend"] = clock->m_Skybox ? nlohmann::json(clock->m_Skybox->GetFloat("_Blend")) : nullptr;
+  // Read without making one: printing the state must not add an object to the scene.
+  auto* settings =
+      static_cast<hearth::RenderSettings*>(world.FindObjectOfType(hearth::RenderSettings::StaticType(), true));
+  if (settings == nullptr) return;
+  section["fog"] = {{"enabled", settings->m_Fog},
+                    {"mode", FogModeName(settings->m_FogMode)},
+                    {"density", settings->m_FogDensity},
+                    {"color", Json(settings->m_FogColor)},
+                    {"start", settings->m_FogStartDistance},
+                    {"end", settings->m_FogEndDistance}};
+  section["ambient"] = {{"color", Json(settings->m_AmbientLight)}, {"intensity", settings->m_AmbientIntensity}};
+}
+
+StateSection timeOfDay("timeOfDay", WriteTimeOfDay);
+
+}  // namespace
+
+bool SetTimeOfDayHour(hearth::World& world, double hour, std::string& error) {
+  if (!std::isfinite(hour)) {
+    error = "time: the hour must be a number";
+    return false;
+  }
+  Emberwild::TimeOfDay* clock = Find(world);
+  if (clock == nullptr) {
+    error = "time: the scene has no TimeOfDay";
+    return false;
+  }
+  // The wrap happens in double first, so a huge hour keeps its place in the day in float.
+  clock->SetNormalizedTime(static_cast<float>(hour / 24.0 - std::floor(hour / 24.0)));
+  return true;
+}
+
+}  // namespace app
