@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Emberwild::Base64 {
 namespace {
 
@@ -100,6 +104,61 @@ bool DecodeLastQuad(std::string_view quad, std::size_t bytes, std::uint8_t* out)
   return true;
 }
 
+// ---- Wide path: 32 characters at a time on x86-64 with AVX2 ------------------------
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define EMBERWILD_BASE64_AVX2 1
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Decodes whole blocks of 32 characters into 24 bytes each while at least 32 bytes of
+// `out` remain (each store writes 8 bytes of scratch past its 24); returns the characters
+// used. A character outside the alphabet sets `*bad`.
+__attribute__((target("avx2"))) std::size_t DecodeWide(const unsigned char* in, std::size_t chars, std::uint8_t* out,
+                                                       std::size_t outSize, bool* bad) {
+  // A character is valid when the bits of its low nibble's entry and its high nibble's
+  // entry do not meet; each bit stands for the invalid low nibbles of some rows.
+  const __m256i lowBits =
+      _mm256_setr_epi8(0x0B, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17, 0x17, 0x17, 0x15,
+                       0x0B, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x07, 0x15, 0x17, 0x17, 0x17, 0x15);
+  const __m256i highBits =
+      _mm256_setr_epi8(0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+                       0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x08, 0x10, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01);
+  // What to add to a character to get its sextet, by its high nibble; "/" shares row 2
+  // with "+" and is moved to row 1.
+  const __m256i shifts = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4, -65,
+                                          -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i slash = _mm256_set1_epi8('/');
+  // Sextets a b c d of a word become the 24 bits abcd, then the bytes in order.
+  const __m256i pairs = _mm256_set1_epi32(0x01400140);
+  const __m256i quads = _mm256_set1_epi32(0x00011000);
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
+                                         9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+
+  __m256i errors = _mm256_setzero_si256();
+  std::size_t used = 0;
+  for (; chars - used >= 32 && outSize >= 32; used += 32, out += 24, outSize -= 24) {
+    const __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + used));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibble);
+    const __m256i low = _mm256_and_si256(text, nibble);
+    errors = _mm256_or_si256(errors,
+                             _mm256_and_si256(_mm256_shuffle_epi8(lowBits, low), _mm256_shuffle_epi8(highBits, high)));
+    const __m256i row = _mm256_add_epi8(high, _mm256_cmpeq_epi8(text, slash));
+    const __m256i sextets = _mm256_add_epi8(text, _mm256_shuffle_epi8(shifts, row));
+    const __m256i words = _mm256_madd_epi16(_mm256_maddubs_epi16(sextets, pairs), quads);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, order), gather);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+  }
+  *bad = _mm256_testz_si256(errors, errors) == 0;
+  return used;
+}
+#endif
+
 }  // namespace
 
 bool IsValid(std::string_view text) {
@@ -123,7 +182,16 @@ bool DecodeInto(std::string_view text, std::span<std::uint8_t> out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   std::uint8_t* dst = out.data();
   std::uint32_t seen = 0;
-  for (std::size_t i = 0; i < body; i += 4, dst += 3) {
+  std::size_t i = 0;
+#ifdef EMBERWILD_BASE64_AVX2
+  if (HasAvx2()) {
+    bool bad = false;
+    i = DecodeWide(in, body, dst, out.size(), &bad);
+    if (bad) return false;
+    dst += i / 4 * 3;
+  }
+#endif
+  for (; i < body; i += 4, dst += 3) {
     const std::uint32_t word =
         kQuadTables[0][in[i]] | kQuadTables[1][in[i + 1]] | kQuadTables[2][in[i + 2]] | kQuadTables[3][in[i + 3]];
     seen |= word;

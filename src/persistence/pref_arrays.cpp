@@ -188,34 +188,54 @@ bool SetStrings(std::string_view key, std::size_t count, Element element, PrefsT
 
 // ---- Readers ----------------------------------------------------------------------
 
+// Text decoded per step of a numeric read: 3 KiB of bytes, a whole number of elements of every kind.
+constexpr std::size_t kChunkChars = 4096;
+constexpr std::size_t kChunkBytes = kChunkChars / 4 * 3;
+
 template <typename T>
 ArrayReadError DecodeNumeric(std::string_view stored, std::vector<T>& out) {
   constexpr std::size_t stride = 4 * Numeric<T>::kComponents;
-  static_assert(sizeof(T) == stride && std::is_trivially_copyable_v<T>);
+  static_assert(sizeof(T) == stride && std::is_trivially_copyable_v<T> && kChunkBytes % stride == 0);
   out.clear();
   const std::optional<std::size_t> size = Base64::DecodedSize(stored);
   if (!size || *size == 0 || (*size - 1) % stride != 0) return ArrayReadError::Corrupt;
 
-  // The elements are decoded straight into the result: the first quad holds the marker
-  // and two bytes, every later quad three bytes of elements.
+  // The first quad holds the marker and two bytes of elements, every later one three.
   std::uint8_t head[3] = {};
-  const std::size_t headSize = std::min<std::size_t>(*size, 3);
-  if (!Base64::DecodeInto(stored.substr(0, 4), std::span(head, headSize))) return ArrayReadError::Corrupt;
-  out.resize((*size - 1) / stride);
-  auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
-  if (!out.empty()) {
-    bytes[0] = head[1];
-    bytes[1] = head[2];
-    if (!Base64::DecodeInto(stored.substr(4), std::span(bytes + 2, *size - 3))) {
+  if (!Base64::DecodeInto(stored.substr(0, 4), std::span(head, std::min<std::size_t>(*size, 3)))) {
+    return ArrayReadError::Corrupt;
+  }
+  out.reserve((*size - 1) / stride);
+  // Elements pass through a small buffer, so the result is written once and never
+  // zero-filled first; the buffer's bytes become elements as an unsigned char array may.
+  alignas(T) std::uint8_t buffer[kChunkBytes + stride];
+  std::size_t pending = 0;
+  if (*size > 1) {
+    buffer[0] = head[1];
+    buffer[1] = head[2];
+    pending = 2;
+  }
+  for (std::size_t pos = 4; pos < stored.size(); pos += kChunkChars) {
+    const std::string_view chunk = stored.substr(pos, kChunkChars);
+    const bool last = pos + chunk.size() == stored.size();
+    // Padding may only end the whole text, not a chunk of it.
+    const std::size_t bytes = last ? *Base64::DecodedSize(chunk) : kChunkBytes;
+    if (!Base64::DecodeInto(chunk, std::span(buffer + pending, bytes))) {
       out.clear();
       return ArrayReadError::Corrupt;
     }
+    pending += bytes;
+    const std::size_t whole = pending / stride * stride;
+    ToOrFromLittleEndian(buffer, whole);
+    const auto* elements = reinterpret_cast<const T*>(buffer);
+    out.insert(out.end(), elements, elements + whole / stride);
+    pending -= whole;
+    std::memmove(buffer, buffer + whole, pending);
   }
   if (head[0] != Marker(Numeric<T>::kType)) {
     out.clear();
     return ArrayReadError::WrongType;
   }
-  ToOrFromLittleEndian(bytes, out.size() * stride);
   return ArrayReadError::None;
 }
 

@@ -102,5 +102,56 @@ TEST(Base64, EveryAcceptedTextIsTheEncodingOfWhatItDecodesTo) {
   EXPECT_GT(accepted, 100);
 }
 
+// A bit-at-a-time decoder to hold the fast one against, valid texts only.
+std::vector<std::uint8_t> ReferenceDecode(std::string_view text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<std::uint32_t>(alphabet.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(bits >> count));
+    }
+  }
+  return bytes;
+}
+
+TEST(Base64, LongTextsDecodeAsTheReferenceDoes) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    // Random digits, then a canonical ending made by the encoder.
+    std::string text(4 * (random() % 400), 'A');
+    for (char& c : text) c = alphabet[random() % 64];
+    std::vector<std::uint8_t> tail(random() % 3);
+    for (std::uint8_t& b : tail) b = static_cast<std::uint8_t>(random());
+    text += Base64::Encode(tail);
+    EXPECT_EQ(Base64::Decode(text), ReferenceDecode(text)) << text.size();
+  }
+}
+
+TEST(Base64, EveryByteOutsideTheAlphabetIsRejectedAtEveryPosition) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes(150);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37);
+  const std::string valid = Base64::Encode(bytes);
+  for (int value = 0; value < 256; ++value) {
+    const char c = static_cast<char>(value);
+    const bool inAlphabet = alphabet.find(c) != std::string::npos;
+    // Padding in the last two places is a matter of canonical bits, tested above.
+    const std::size_t end = c == '=' ? valid.size() - 2 : valid.size();
+    for (std::size_t pos = 0; pos < end; ++pos) {
+      std::string text = valid;
+      text[pos] = c;
+      EXPECT_EQ(Base64::Decode(text).has_value(), inAlphabet) << "byte " << value << " at " << pos;
+      EXPECT_EQ(Base64::IsValid(text), inAlphabet) << "byte " << value << " at " << pos;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Emberwild
