@@ -51,8 +51,11 @@ class Gradient {
 
   /// The colour at `time`.
   Color Evaluate(float time) const;
+  /// How it goes from key to key.
   GradientMode Mode() const { return m_Mode; }
+  /// The colour keys, in time order.
   const std::vector<GradientColorKey>& ColorKeys() const { return m_ColorKeys; }
+  /// The alpha keys, in time order.
   const std::vector<GradientAlphaKey>& AlphaKeys() const { return m_AlphaKeys; }
 
  private:

@@ -29,6 +29,7 @@ struct PropertyTable {
       if (key == name) return &value;
     return nullptr;
   }
+  /// Replaces the value of `name`, or adds it last.
   void Set(std::string_view name, T value) {
     for (auto& [key, existing] : entries) {
       if (key == name) {
@@ -70,16 +71,22 @@ class Material : public DataAsset {
   /// Enabled keywords, each once.
   std::vector<std::string> m_Keywords;
 
+  /// Whether the float `name` was ever set.
   bool HasFloat(std::string_view name) const { return m_Floats.Find(name) != nullptr; }
   /// The float `name`, or 0 when it was never set.
   float GetFloat(std::string_view name) const;
+  /// Sets the float `name` ("_Blend").
   void SetFloat(std::string_view name, float value) { m_Floats.Set(name, value); }
   /// The colour `name`, or transparent black when it was never set.
   Color GetColor(std::string_view name) const;
+  /// Sets the colour `name`.
   void SetColor(std::string_view name, Color value) { m_Colors.Set(name, value); }
 
+  /// Turns a shader keyword on; on twice is still once.
   void EnableKeyword(std::string_view keyword);
+  /// Turns a shader keyword off; off when it was not on does nothing.
   void DisableKeyword(std::string_view keyword);
+  /// Whether a shader keyword is on.
   bool IsKeywordEnabled(std::string_view keyword) const;
 };
 
