@@ -7,8 +7,10 @@
 
 #include "app/expect.h"
 #include "app/script_lexer.h"
+#include "app/state_atmosphere.h"
 #include "app/state.h"
 #include "hearth/preferences.h"
+#include "hearth/ui_driver.h"
 #include "hearth/world.h"
 
 namespace app {
@@ -100,6 +102,9 @@ bool Driver::Execute(const Words& words) {
   if (command == "frames") return CmdFrames(words);
   if (command == "call") return CmdCall(words);
   if (command == "click") return CmdClick(words);
+  if (command == "pointer") return CmdPointer(words);
+  if (command == "drag") return CmdDrag(words);
+  if (command == "time") return CmdTime(words);
   if (command == "state") return CmdState(words);
   if (command == "log") return CmdLog(words);
   if (command == "expect") return CmdExpect(words);
@@ -223,11 +228,53 @@ bool Driver::CmdClick(const Words& words) {
   if (words.size() != 2) return Fail("usage: click OBJECTPATH");
   hearth::GameObject* object = m_World->Find(words[1]);
   if (object == nullptr) return Fail("no active object '" + words[1] + "'");
-  // Clicks reach widgets through the event system; an object without a clickable widget refuses.
-  const hearth::TypeInfo* button = hearth::TypeRegistry::Find("Button");
-  if (button == nullptr || object->GetComponent(*button) == nullptr)
-    return Fail("'" + words[1] + "' is not a clickable widget");
-  return Fail("clicking widgets is not available in this build");
+  std::string error;
+  if (!hearth::ClickWidget(*object, error)) return Fail("cannot click '" + words[1] + "': " + error);
+  m_World->FlushDestroyed();
+  return true;
+}
+
+bool Driver::CmdPointer(const Words& words) {
+  // pointer down|move|up X Y [left|right|middle]
+  double x = 0, y = 0;
+  bool moving = words.size() == 4 && words[1] == "move";
+  bool pressing = (words.size() == 4 || words.size() == 5) && (words[1] == "down" || words[1] == "up");
+  if ((!moving && !pressing) || !ParseDouble(words[2], x) || !ParseDouble(words[3], y))
+    return Fail("usage: pointer down|up X Y [left|right|middle] | pointer move X Y");
+  hearth::PointerButton button = hearth::PointerButton::Left;
+  if (words.size() == 5 && !hearth::ParsePointerButton(words[4], button))
+    return Fail("unknown pointer button '" + words[4] + "' (left, right, middle)");
+  hearth::Vector2 at{static_cast<float>(x), static_cast<float>(y)};
+  std::string error;
+  bool done = moving ? hearth::PointerMoveTo(at, error)
+                     : words[1] == "down" ? hearth::PointerDownAt(at, button, error)
+                                          : hearth::PointerUpAt(at, button, error);
+  if (!done) return Fail("pointer " + words[1] + ": " + error);
+  m_World->FlushDestroyed();
+  return true;
+}
+
+bool Driver::CmdDrag(const Words& words) {
+  if (words.size() != 3 && words.size() != 4) return Fail("usage: drag FROMPATH TOPATH [left|right|middle]");
+  hearth::GameObject* from = m_World->Find(words[1]);
+  hearth::GameObject* to = m_World->Find(words[2]);
+  if (from == nullptr) return Fail("no active object '" + words[1] + "'");
+  if (to == nullptr) return Fail("no active object '" + words[2] + "'");
+  hearth::PointerButton button = hearth::PointerButton::Left;
+  if (words.size() == 4 && !hearth::ParsePointerButton(words[3], button))
+    return Fail("unknown pointer button '" + words[3] + "' (left, right, middle)");
+  std::string error;
+  if (!hearth::DragWidget(*from, *to, button, error)) return Fail("cannot drag '" + words[1] + "': " + error);
+  m_World->FlushDestroyed();
+  return true;
+}
+
+bool Driver::CmdTime(const Words& words) {
+  double hour = 0;
+  if (words.size() != 2 || !ParseDouble(words[1], hour)) return Fail("usage: time HOUR (0 to 24)");
+  std::string error;
+  if (!SetTimeOfDayHour(*m_World, hour, error)) return Fail("time: " + error);
+  return true;
 }
 
 bool Driver::CmdState(const Words& words) {

@@ -57,6 +57,9 @@ class Driver {
   bool CmdFrames(const Words& words);
   bool CmdCall(const Words& words);
   bool CmdClick(const Words& words);
+  bool CmdPointer(const Words& words);
+  bool CmdDrag(const Words& words);
+  bool CmdTime(const Words& words);
   bool CmdState(const Words& words);
   bool CmdLog(const Words& words);
   bool CmdExpect(const Words& words);

@@ -209,3 +209,22 @@ TEST(Program, ScriptFromStandardInputAndExitCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every example script documents a feature and must keep passing against the real content.
+TEST(Examples, EveryExampleScriptPasses) {
+  std::filesystem::path examples = std::filesystem::path(EMBERWILD_SOURCE_DIR) / "examples";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() != ".ews") continue;
+    ++count;
+    std::ifstream script(entry.path());
+    std::ostringstream out;
+    app::Driver driver(out, app::DriverOptions{});
+    EXPECT_EQ(driver.Run(script), app::kDriverOk) << entry.path() << "\n" << out.str();
+  }
+  EXPECT_GT(count, 0);
+}
+
+}  // namespace
