@@ -74,12 +74,19 @@ void RectTransform::Sync() {
     Vector2 parentSize = parent != nullptr ? parent->m_Size : Vector2{};
     Rect parentRect = parent != nullptr ? parent->m_LocalRect : Rect{};
     Vector2 stretch = m_AnchorMax - m_AnchorMin;
-    if (m_Synced && m_SyncedParent != transform.Parent()) m_SizeDelta = m_Size - Mul(parentSize, stretch);
+    Vector3 local = transform.LocalPosition();
+    // A field written since the last layout is what the author asked for; otherwise a moved
+    // Transform is, and one moved to another parent with it keeps its size.
+    const bool transformMoved = m_Synced && (local.x != m_SyncedLocal.x || local.y != m_SyncedLocal.y);
+    const bool fieldsChanged = m_AnchoredPosition != m_SyncedAnchored || m_SizeDelta != m_SyncedSizeDelta ||
+                               m_AnchorMin != m_SyncedAnchorMin || m_AnchorMax != m_SyncedAnchorMax;
+    if (transformMoved && !fieldsChanged) {
+      if (m_SyncedParent != transform.Parent()) m_SizeDelta = m_Size - Mul(parentSize, stretch);
+      Vector2 anchor = parentRect.Min() + Mul(parentRect.Size(), m_AnchorMin + Mul(stretch, m_Pivot));
+      m_AnchoredPosition = {local.x - anchor.x, local.y - anchor.y};
+    }
     m_Size = Mul(parentSize, stretch) + m_SizeDelta;
     Vector2 anchor = parentRect.Min() + Mul(parentRect.Size(), m_AnchorMin + Mul(stretch, m_Pivot));
-    Vector3 local = transform.LocalPosition();
-    if (m_Synced && (local.x != m_SyncedLocal.x || local.y != m_SyncedLocal.y))
-      m_AnchoredPosition = {local.x - anchor.x, local.y - anchor.y};
     local.x = anchor.x + m_AnchoredPosition.x;
     local.y = anchor.y + m_AnchoredPosition.y;
     transform.SetLocalPosition(local);
@@ -88,6 +95,10 @@ void RectTransform::Sync() {
   Vector3 placed = transform.LocalPosition();
   m_SyncedLocal = {placed.x, placed.y};
   m_SyncedParent = transform.Parent();
+  m_SyncedAnchored = m_AnchoredPosition;
+  m_SyncedSizeDelta = m_SizeDelta;
+  m_SyncedAnchorMin = m_AnchorMin;
+  m_SyncedAnchorMax = m_AnchorMax;
   m_Synced = true;
 }
 

@@ -2,10 +2,11 @@
 // Where a widget sits: a rectangle placed by anchors inside its parent's rectangle.
 //
 // The object's Transform holds the position of the rectangle's pivot, in the parent's units;
-// a root Canvas places its own Transform so that world units are screen pixels. The anchored
-// position and the Transform are kept in step: moving the Transform (SetParent keeping the
-// world pose, a local position set by hand) is adopted as the new anchored position the next
-// time the rectangle is laid out, and a rectangle moved to another parent keeps its size.
+// a root Canvas places its own Transform so that world units are screen pixels. The fields
+// and the Transform are kept in step each time the rectangle is laid out: fields written
+// since the last layout win; otherwise a Transform moved since then (SetParent keeping the
+// world pose, a local position set by hand) becomes the new anchored position, and when it
+// moved to another parent that way the rectangle keeps its size.
 
 #include "hearth/component.h"
 #include "hearth/math.h"
@@ -70,6 +71,10 @@ class RectTransform : public Behaviour {
   bool m_Synced = false;
   Vector2 m_SyncedLocal;
   const Transform* m_SyncedParent = nullptr;
+  Vector2 m_SyncedAnchored;
+  Vector2 m_SyncedSizeDelta;
+  Vector2 m_SyncedAnchorMin;
+  Vector2 m_SyncedAnchorMax;
 };
 
 }  // namespace hearth

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hearth/ui_fixture.h"
+
+namespace {
+
+using hearth::Rect;
+using hearth::Vector2;
+using hearth_test::UiScene;
+
+void ExpectRect(Rect actual, Rect expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
+  EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
+  EXPECT_NEAR(actual.width, expected.width, 1e-3) << what;
+  EXPECT_NEAR(actual.height, expected.height, 1e-3) << what;
+}
+
+hearth::RectTransform& Placed(UiScene& scene, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                              Vector2 sizeDelta, hearth::GameObject* parent = nullptr) {
+  hearth::RectTransform& rect = *scene.Widget("W", 0, 0, 0, 0, parent).GetComponent<hearth::RectTransform>();
+  rect.m_AnchorMin = anchorMin;
+  rect.m_AnchorMax = anchorMax;
+  rect.m_Pivot = pivot;
+  rect.m_AnchoredPosition = position;
+  rect.m_SizeDelta = sizeDelta;
+  return rect;
+}
+
+TEST(UiLayout, AnchorsPivotAndSizePlaceTheRectangleOnTheScreen) {
+  struct Case {
+    const char* what;
+    Vector2 anchorMin, anchorMax, pivot, position, sizeDelta;
+    Rect screen;
+  } cases[] = {
+      {"a point anchor at the centre", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {590, 335, 100, 50}},
+      {"stretched over the canvas less a margin", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -20}, {10, 10, 1260, 700}},
+      {"the upper right corner, pivot there", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {1070, 610, 200, 100}},
+      {"a strip along the bottom", {0, 0}, {1, 0}, {.5f, 0}, {0, 5}, {0, 40}, {0, 5, 1280, 40}},
+      {"the left edge, offset", {0, .5f}, {0, .5f}, {0, .5f}, {20, 0}, {100, 100}, {20, 310, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    UiScene scene;
+    hearth::RectTransform& rect = Placed(scene, c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta);
+    ExpectRect(rect.ScreenRect(), c.screen, c.what);
+  }
+}
+
+TEST(UiLayout, AChildIsPlacedInsideItsParentsRectangle) {
+  UiScene scene;
+  hearth::GameObject& panel = scene.Widget("Panel", 100, 100, 400, 200);
+  hearth::RectTransform& right = Placed(scene, {.5f, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, &panel);
+  ExpectRect(right.ScreenRect(), {300, 100, 200, 200}, "the right half of the panel");
+
+  panel.GetComponent<hearth::RectTransform>()->m_SizeDelta = {600, 200};
+  ExpectRect(right.ScreenRect(), {400, 100, 300, 200}, "after the panel grew");
+}
+
+TEST(UiLayout, TheCanvasScalesFromItsReferenceResolution) {
+  struct Case {
+    int width, height;
+    float match;
+    float scale;
+  } cases[] = {
+      {2560, 1440, 0.5f, 2}, {2560, 720, 0, 2}, {2560, 720, 1, 1}, {2560, 720, 0.5f, std::sqrt(2.0f)},
+      {640, 360, 0, 0.5f},
+  };
+  for (const Case& c : cases) {
+    UiScene scene;
+    hearth::Screen::SetSize(c.width, c.height);
+    scene.canvas->m_MatchWidthOrHeight = c.match;
+    hearth::RectTransform& box = Placed(scene, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100});
+    std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
+    EXPECT_NEAR(scene.canvas->ScaleFactor(), c.scale, 1e-4) << what;
+    EXPECT_NEAR(scene.canvas->CanvasSize().x * c.scale, c.width, 1e-2) << what;
+    const float side = 100 * c.scale;
+    ExpectRect(box.ScreenRect(), {c.width / 2.0f - side / 2, c.height / 2.0f - side / 2, side, side}, what);
+  }
+}
+
+TEST(UiLayout, AnAnchoredWidgetFollowsTheScreenWhenItsSizeChanges) {
+  UiScene scene;
+  scene.canvas->m_ReferenceResolution = {0, 0};
+  hearth::RectTransform& corner = Placed(scene, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100});
+  ExpectRect(corner.ScreenRect(), {1070, 610, 200, 100}, "on 1280x720");
+
+  hearth::Screen::SetSize(1920, 1080);
+  scene.world.Step(1.0 / 60);
+  // Read through the Transform: the canvas lays out every frame.
+  hearth::Vector3 pivot = corner.GetTransform().Position();
+  EXPECT_NEAR(pivot.x, 1910, 1e-3);
+  EXPECT_NEAR(pivot.y, 1070, 1e-3);
+}
+
+TEST(UiLayout, MovingTheTransformMovesTheAnchoredPosition) {
+  UiScene scene;
+  hearth::RectTransform& box = Placed(scene, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {80, 40});
+  hearth::Transform& transform = box.GetTransform();
+  ExpectRect(box.ScreenRect(), {100, 50, 80, 40}, "placed by its fields");
+
+  transform.SetLocalPosition(transform.LocalPosition() + hearth::Vector3{30, -10, 0});
+  EXPECT_EQ(box.AnchoredPosition(), Vector2(130, 40));
+  ExpectRect(box.ScreenRect(), {130, 40, 80, 40}, "moved by its Transform");
+
+  // A field written after the Transform moved is what counts.
+  transform.SetLocalPosition(transform.LocalPosition() + hearth::Vector3{500, 0, 0});
+  box.m_AnchoredPosition = {10, 10};
+  ExpectRect(box.ScreenRect(), {10, 10, 80, 40}, "field written last");
+}
+
+TEST(UiLayout, MovingToAnotherParentKeepingTheWorldPoseKeepsTheScreenRectangle) {
+  UiScene scene;
+  hearth::GameObject& panel = scene.Widget("Panel", 100, 100, 400, 200);
+  hearth::RectTransform& filling = Placed(scene, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -20}, &panel);
+  ExpectRect(filling.ScreenRect(), {110, 110, 380, 180}, "inside the panel");
+
+  filling.GetTransform().SetParent(&scene.canvasObject->GetTransform(), true);
+  ExpectRect(filling.ScreenRect(), {110, 110, 380, 180}, "moved to the canvas");
+  panel.GetComponent<hearth::RectTransform>()->m_SizeDelta = {10, 10};
+  ExpectRect(filling.ScreenRect(), {110, 110, 380, 180}, "no longer follows the panel");
+}
+
+TEST(UiLayout, PointsAreTestedInsideTheScaledAndRotatedRectangle) {
+  struct Case {
+    float scale, degrees;
+    Vector2 point;
+    bool inside;
+  } cases[] = {
+      {1, 0, {640 + 49, 360}, true},  {1, 0, {640 + 51, 360}, false},       {2, 0, {640 + 80, 360}, true},
+      {1, 45, {640 + 65, 360}, true}, {1, 45, {640 + 40, 360 + 40}, false}, {0.5f, 0, {640 + 30, 360}, false},
+  };
+  for (const Case& c : cases) {
+    UiScene scene;
+    hearth::RectTransform& box = Placed(scene, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100});
+    box.GetTransform().SetLocalScale({c.scale, c.scale, 1});
+    box.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+    EXPECT_EQ(box.ContainsScreenPoint(c.point), c.inside)
+        << "scale " << c.scale << ", " << c.degrees << " degrees, (" << c.point.x << ", " << c.point.y << ")";
+  }
+}
+
+}  // namespace
