@@ -239,7 +239,8 @@ void CheckProperties(const ItemPlace& place, const std::unordered_map<std::strin
   for (std::size_t p = 0; p < item.m_PropertyValues.size(); ++p) {
     const ItemProperty::Value& value = item.m_PropertyValues[p];
     const std::string pointer = At(values, p);
-    if (value.Name().empty()) continue;  // reported while reading
+    // A value the reader already complained about holds defaults; checking them would only echo.
+    if (value.Name().empty() || AlreadyReported(context, pointer)) continue;
     auto [first, fresh] = seen.emplace(value.Name(), p);
     if (!fresh) {
       Report(context, At(pointer, "m_Name"),
@@ -418,23 +419,28 @@ void ItemDatabaseLoader::ReadItemProperties(const ContentNode& node, ItemDatabas
 
 void ItemDatabaseLoader::CheckAgainstDefinitions(const ItemDatabase& database, const std::string& categoriesPointer,
                                                  ReadContext& context) {
-  std::unordered_map<std::string, Type> kinds;
-  for (const ItemProperty::Definition& definition : database.ItemProperties())
-    kinds.emplace(definition.m_Name, definition.m_Type);
+  // A definition with a problem of its own says nothing reliable: its values are not checked.
+  std::unordered_map<std::string, std::optional<Type>> kinds;
+  for (std::size_t d = 0; d < database.ItemProperties().size(); ++d) {
+    const ItemProperty::Definition& definition = database.ItemProperties()[d];
+    std::optional<Type> kind;
+    if (!AlreadyReported(context, At(kItemPropertiesPointer, d))) kind = definition.m_Type;
+    kinds.emplace(definition.m_Name, kind);
+  }
   for (const ItemPlace& place : WalkItems(database, categoriesPointer)) {
     const std::string values = At(place.pointer, "m_PropertyValues");
     for (std::size_t p = 0; p < place.item->m_PropertyValues.size(); ++p) {
       const ItemProperty::Value& value = place.item->m_PropertyValues[p];
-      if (value.Name().empty()) continue;
       const std::string pointer = At(values, p);
+      if (value.Name().empty() || AlreadyReported(context, pointer)) continue;
       auto kind = kinds.find(value.Name());
       if (kind == kinds.end()) {
         Report(context, At(pointer, "m_Name"),
                "unknown property '" + value.Name() + "': \"m_ItemProperties\" does not define it");
-      } else if (kind->second != value.Type()) {
+      } else if (kind->second && *kind->second != value.Type()) {
         Report(context, pointer,
-               "'" + value.Name() + "' is defined as a " + ItemProperty::TypeName(kind->second) +
-                   " property, this value is a " + ItemProperty::TypeName(value.Type()));
+               "'" + value.Name() + "' is defined with the kind " + ItemProperty::TypeName(*kind->second) +
+                   ", this value is of the kind " + ItemProperty::TypeName(value.Type()));
       }
     }
   }
