@@ -1,0 +1,46 @@
+// The string array decoder on any stored text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "hearth/preferences.h"
+#include "persistence/pref_arrays.h"
+
+using Emberwild::ArrayReadError;
+using Emberwild::PrefArrays;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view stored(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> decoded;
+  const ArrayReadError error = PrefArrays::Decode(stored, decoded);
+  fuzz::Require(error == ArrayReadError::None || decoded.empty(), "a rejected value reads empty");
+
+  hearth::MemoryPreferences prefs;
+  prefs.SetString("k", stored);
+  {
+    hearth::LogCapture log;
+    fuzz::Require(PrefArrays::GetStringArray("k", prefs) == decoded, "the getter reads what the decoder decodes");
+    const std::string message = error == ArrayReadError::None      ? ""
+                                : error == ArrayReadError::Corrupt ? "Corrupt preference file for k"
+                                                                   : "k is not a string array";
+    fuzz::Require(fuzz::LoggedOnly(log, message), "one exact message per rejection, none otherwise");
+  }
+  if (error != ArrayReadError::None) return 0;
+
+  std::size_t textBytes = 0;
+  for (const std::string& text : decoded) textBytes += text.size();
+  fuzz::Require(textBytes < stored.size(), "the elements are cut from the stored text");
+  // Whatever the reader accepts, the writer can store: valid UTF-8 of at most 255 units.
+  hearth::MemoryPreferences again;
+  hearth::LogCapture log;
+  fuzz::Require(PrefArrays::SetStringArray("k", decoded, again), "an accepted array can be written");
+  const std::string rewritten = again.GetString("k");
+  fuzz::Require(rewritten.size() <= stored.size(), "the writer's form is the shortest");
+  std::vector<std::string> reread;
+  fuzz::Require(PrefArrays::Decode(rewritten, reread) == ArrayReadError::None && reread == decoded,
+                "an accepted array survives a write and a read");
+  return 0;
+}
