@@ -69,12 +69,12 @@ StateSection timeOfDay("timeOfDay", WriteTimeOfDay);
 
 bool SetTimeOfDayHour(hearth::World& world, double hour, std::string& error) {
   if (!std::isfinite(hour)) {
-    error = "time: the hour must be a number";
+    error = "the hour must be a number";
     return false;
   }
   Emberwild::TimeOfDay* clock = Find(world);
   if (clock == nullptr) {
-    error = "time: the scene has no TimeOfDay";
+    error = "the scene has no TimeOfDay";
     return false;
   }
   // The wrap happens in double first, so a huge hour keeps its place in the day in float.

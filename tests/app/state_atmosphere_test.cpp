@@ -63,12 +63,12 @@ TEST_F(TimeOfDayState, TheStateFollowsAtTheNextFrame) {
 TEST_F(TimeOfDayState, ABadHourOrAMissingClockIsAnError) {
   std::string error;
   EXPECT_FALSE(app::SetTimeOfDayHour(world, std::numeric_limits<double>::quiet_NaN(), error));
-  EXPECT_EQ(error, "time: the hour must be a number");
+  EXPECT_EQ(error, "the hour must be a number");
   EXPECT_FALSE(app::SetTimeOfDayHour(world, std::numeric_limits<double>::infinity(), error));
 
   hearth::World empty;
   EXPECT_FALSE(app::SetTimeOfDayHour(empty, 12, error));
-  EXPECT_EQ(error, "time: the scene has no TimeOfDay");
+  EXPECT_EQ(error, "the scene has no TimeOfDay");
   nlohmann::json out;
   ASSERT_TRUE(app::WriteState(empty, "timeOfDay", out));
   EXPECT_EQ(out["timeOfDay"], (nlohmann::json{{"present", false}}));
