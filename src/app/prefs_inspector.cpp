@@ -17,7 +17,7 @@
 namespace app {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // fields in the order written
 
 constexpr const char* kUsage =
     "usage: emberwild prefs list|get KEY|dump [--data-dir DIR] [--json]\n"
