@@ -56,6 +56,7 @@ Loaded Load(hearth::World& world, const hearth_test::TempContent& content, const
 class ItemDatabaseLoaderTest : public ::testing::Test {
  protected:
   ItemDatabaseLoaderTest() { m_Content.Write("icons/ore.png", "png"); }
+  // Whether it loaded is all a caller may ask: the database dies with the world.
   Loaded Load(const Json& root) {
     // A world per load: the engine remembers an asset file it has read once.
     hearth::World world{hearth::WorldOptions{.contentRoot = m_Content.Root()}};
@@ -94,7 +95,8 @@ TEST_F(ItemDatabaseLoaderTest, AValidFileLoadsWithIdsAndCategoriesFromThePositio
 }
 
 TEST_F(ItemDatabaseLoaderTest, AnAssetWithoutContentIsAnEmptyDatabase) {
-  Loaded loaded = Load(Json::parse(R"({ "type": "ItemDatabase" })"));
+  hearth::World world{hearth::WorldOptions{.contentRoot = m_Content.Root()}};
+  Loaded loaded = Emberwild::Load(world, m_Content, Json::parse(R"({ "type": "ItemDatabase" })"));
   ASSERT_NE(loaded.database, nullptr);
   EXPECT_EQ(loaded.database->GetItemCount(), 0);
 }
