@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "app/prefs_inspector.h"
 
 #ifndef EMBERWILD_VERSION
 #define EMBERWILD_VERSION "0.0.0"
@@ -54,8 +55,13 @@ int RunDriver(const Arguments& arguments) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
+  // The save inspector has words of its own.
+  if (argc >= 2 && std::string(argv[1]) == "prefs")
+    return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+
   CLI::App cli{"Emberwild: a first-person survival game.\n"
-               "Without options it plays the game; --headless runs a driver script instead."};
+               "Without options it plays the game; --headless runs a driver script instead.\n"
+               "emberwild prefs list|get KEY|dump [--data-dir DIR] [--json] shows a saved game."};
   cli.set_version_flag("--version", std::string("emberwild ") + EMBERWILD_VERSION);
   Arguments arguments;
   cli.add_flag("--headless", arguments.headless, "Run without a window, driven by a script");

@@ -228,3 +228,24 @@ TEST(Examples, EveryExampleScriptPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, PrefsCommandShowsWhatAScriptSaved) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("emberwild-prefs-cli-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  int status = 0;
+  Capture("printf 'set-pref int myJewels 7\\n' | " + std::string(EMBERWILD_BINARY) + " --headless --script - --data-dir " +
+              dir.string(),
+          status);
+  ASSERT_EQ(status, 0);
+  std::string shown = Capture(std::string(EMBERWILD_BINARY) + " prefs get myJewels --json --data-dir " + dir.string(), status);
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_NE(shown.find("7"), std::string::npos) << shown;
+  Capture(std::string(EMBERWILD_BINARY) + " prefs get nothing --data-dir " + dir.string(), status);
+  EXPECT_EQ(status, 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
