@@ -1,18 +1,122 @@
 #pragma once
-/// The level's inventory controller: owner of the item collections and of the level's saves.
+/// The level's inventory controller: owner of the player's item collections (inventory,
+/// hotbar, equipment), of the inventory screen's state and of the level's saves.
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "framework/event_primitives.h"
+#include "framework/reorderable_list.h"
 #include "framework/singleton_behaviour.h"
+#include "hearth/game_object.h"
+#include "hearth/math.h"
+#include "inventory/craft_data.h"
+#include "inventory/inventory_state.h"
+#include "items/item_holder.h"
+#include "player/health_event_data.h"
 
 namespace Emberwild {
 
-/// One per level scene. Its save name prefixes every stored key of the level.
+class Anvil;
+class ItemContainer;
+class ItemDatabase;
+class LootObject;
+class PlayerEventHandler;
+class SavableItem;
+class Slot;
+class SmeltingStation;
+
+/// One per level scene, reached through `Instance()`.
 class InventoryController : public SingletonBehaviour<InventoryController> {
   HEARTH_TYPE(InventoryController, hearth::Behaviour)
  public:
-  /// The level's save name ("Forest", "Snow"), set in the scene.
+  /// Which inventory screen is open; the screens' windows follow it.
+  Value<ET::InventoryState> State{ET::InventoryState::Closed};
+  /// The only way to change `State`: refused within half a second of game clock of the last change.
+  Attempt<ET::InventoryState> SetState;
+  /// Requests of world objects and of the crafting screen; the screen that serves each sets the tryer.
+  Attempt<hearth::Ref<SmeltingStation>> OpenFurnace;
+  Attempt<hearth::Ref<SmeltingStation>> OpenCampfire;
+  Attempt<hearth::Ref<LootObject>> OpenLootContainer;
+  Attempt<hearth::Ref<Anvil>> OpenAnvil;
+  Attempt<CraftData> CraftItem;
+  /// Sent by the equipment screen whenever an equipment holder changes.
+  Message<ItemHolder&> EquipmentChanged;
+
+  hearth::Ref<ItemDatabase> m_ItemDatabase;
+  /// The level's save name ("Forest", "Snow"), set in the scene; it prefixes every stored key of the level.
   std::string SceneName;
+  /// Kept for the saving and restoring of world changes.
+  std::vector<int> destroyStones;
+  std::vector<int> m_detroyTrees;
+  int m_InventorySize = 24;
+  int m_HotbarSize = 6;
+  /// The names of the equipment containers, in order; one equipment holder per name.
+  ReorderableStringList m_EquipmentList;
+  hearth::Vector3 m_DropOffset{0, 0, 0.8f};
+  float m_DropAngularFactor = 150;
+  float m_DropSpeed = 8;
+  /// The holders, made when the controller is created; the level save and restore read them.
+  std::vector<std::shared_ptr<ItemHolder>> m_InventoryCollection;
+  std::vector<std::shared_ptr<ItemHolder>> m_HotbarCollection;
+  std::vector<std::shared_ptr<ItemHolder>> m_EquipmentHolders;
+  /// The player object, for the saving operations; found by them when empty.
+  hearth::Ref<hearth::GameObject> player;
+
+  /// `State` is `Closed`.
+  bool IsClosed() const { return State.Is(ET::InventoryState::Closed); }
+  /// The item database; null when none was set.
+  ItemDatabase* Database() const;
+  /// The game clock of the last accepted state change.
+  float LastTimeToggledInventory() const { return m_LastTimeToggledInventory; }
+
+  /// Adds to the container named `collection`; true when at least one was added. What does not
+  /// fit is neither added elsewhere nor dropped.
+  bool AddItemToCollection(std::string_view itemName, int amount, std::string_view collection, int& added);
+  bool AddItemToCollection(int itemId, int amount, std::string_view collection, int& added);
+  /// The count of the item in the "Inventory" container only.
+  int GetItemCount(std::string_view name) const;
+  /// Empties the first slot of any container that holds this very item.
+  bool TryRemoveItem(const std::shared_ptr<SavableItem>& item);
+  /// Takes up to `amount` from the "Inventory" container only.
+  void RemoveItems(std::string_view itemName, int amount);
+  /// Puts the item into the world in front of the camera; `parentSlot` (may be null) is emptied.
+  /// Refuses the "Gene Box" (with a tip), buildable items and items without a world object.
+  bool Try_DropItem(const std::shared_ptr<SavableItem>& item, Slot* parentSlot);
+  const std::vector<std::shared_ptr<ItemHolder>>& GetEquipmentHolders() const { return m_EquipmentHolders; }
+  /// Drops every item of a container, destroying the buildable ones; nothing in the game calls it.
+  void DropItemsFromCollection(std::string_view collection);
+
+  /// The level's full save of collections and station contents, written by the level save.
+  void GetInventoryItem();
+
+  /// Bound handler: tries `SetState` with a state given by name ("Normal") or number ("1").
+  bool TrySetState(const std::string& state);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  bool TryChange_State(ET::InventoryState state);
+  void OnChanged_PlayerHealth(const HealthEventData& data);
+  void On_PlayerDeath();
+  void RemoveItemsFromCollection(std::string_view collection);
+  void SetUpContainer(std::string_view name, const std::vector<std::shared_ptr<ItemHolder>>& holders);
+  void FollowWithWindows();
+  static std::vector<std::shared_ptr<ItemHolder>> CreateListOfHolders(int size);
+  ItemContainer* FindCollection(std::string_view name) const;
+  bool AddItem(const ItemData* itemData, int amount, std::string_view collection, int& added);
+  hearth::GameObject* SpawnDropped(const ItemData& itemData);
+
+  hearth::Ref<PlayerEventHandler> m_Player;
+  std::vector<hearth::Ref<ItemContainer>> m_AllCollections;
+  float m_LastTimeToggledInventory = 0;
 };
+
+/// The kept names: items that stay in their holders when the player dies.
+bool IsKeptOnDeath(std::string_view itemName);
 
 }  // namespace Emberwild
