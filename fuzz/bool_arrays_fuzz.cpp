@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view stored(reinterpret_cast<const char*>(data), size);
   std::vector<bool> decoded;
   const ArrayReadError error = PrefArrays::Decode(stored, decoded);
-  fuzz::Require(error == ArrayReadError::None || decoded.empty(), "a rejected value reads empty");
+  fuzz::Require(error == ArrayReadError::None || (decoded.empty() && decoded.capacity() == 0),
+                "a rejected value reads empty and keeps no memory");
 
   hearth::MemoryPreferences prefs;
   prefs.SetString("k", stored);

@@ -50,7 +50,8 @@ template <typename T>
 void Check(std::string_view stored, const char* typeName) {
   std::vector<T> decoded;
   const ArrayReadError error = PrefArrays::Decode(stored, decoded);
-  fuzz::Require(error == ArrayReadError::None || decoded.empty(), "a rejected value reads empty");
+  fuzz::Require(error == ArrayReadError::None || (decoded.empty() && decoded.capacity() == 0),
+                "a rejected value reads empty and keeps no memory");
 
   hearth::MemoryPreferences prefs;
   prefs.SetString("k", stored);

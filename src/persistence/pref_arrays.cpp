@@ -188,6 +188,13 @@ bool SetStrings(std::string_view key, std::size_t count, Element element, PrefsT
 
 // ---- Readers ----------------------------------------------------------------------
 
+// A rejected value reads as empty and keeps no memory.
+template <typename T>
+ArrayReadError Reject(std::vector<T>& out, ArrayReadError error) {
+  std::vector<T>().swap(out);
+  return error;
+}
+
 // Text decoded per step of a numeric read: 3 KiB of bytes, a whole number of elements of every kind.
 constexpr std::size_t kChunkChars = 4096;
 constexpr std::size_t kChunkBytes = kChunkChars / 4 * 3;
@@ -198,12 +205,12 @@ ArrayReadError DecodeNumeric(std::string_view stored, std::vector<T>& out) {
   static_assert(sizeof(T) == stride && std::is_trivially_copyable_v<T> && kChunkBytes % stride == 0);
   out.clear();
   const std::optional<std::size_t> size = Base64::DecodedSize(stored);
-  if (!size || *size == 0 || (*size - 1) % stride != 0) return ArrayReadError::Corrupt;
+  if (!size || *size == 0 || (*size - 1) % stride != 0) return Reject(out, ArrayReadError::Corrupt);
 
   // The first quad holds the marker and two bytes of elements, every later one three.
   std::uint8_t head[3] = {};
   if (!Base64::DecodeInto(stored.substr(0, 4), std::span(head, std::min<std::size_t>(*size, 3)))) {
-    return ArrayReadError::Corrupt;
+    return Reject(out, ArrayReadError::Corrupt);
   }
   out.reserve((*size - 1) / stride);
   // Elements pass through a small buffer, so the result is written once and never
@@ -220,10 +227,7 @@ ArrayReadError DecodeNumeric(std::string_view stored, std::vector<T>& out) {
     const bool last = pos + chunk.size() == stored.size();
     // Padding may only end the whole text, not a chunk of it.
     const std::size_t bytes = last ? *Base64::DecodedSize(chunk) : kChunkBytes;
-    if (!Base64::DecodeInto(chunk, std::span(buffer + pending, bytes))) {
-      out.clear();
-      return ArrayReadError::Corrupt;
-    }
+    if (!Base64::DecodeInto(chunk, std::span(buffer + pending, bytes))) return Reject(out, ArrayReadError::Corrupt);
     pending += bytes;
     const std::size_t whole = pending / stride * stride;
     ToOrFromLittleEndian(buffer, whole);
@@ -232,22 +236,19 @@ ArrayReadError DecodeNumeric(std::string_view stored, std::vector<T>& out) {
     pending -= whole;
     std::memmove(buffer, buffer + whole, pending);
   }
-  if (head[0] != Marker(Numeric<T>::kType)) {
-    out.clear();
-    return ArrayReadError::WrongType;
-  }
+  if (head[0] != Marker(Numeric<T>::kType)) return Reject(out, ArrayReadError::WrongType);
   return ArrayReadError::None;
 }
 
 ArrayReadError DecodeBools(std::string_view stored, std::vector<bool>& out) {
   out.clear();
   const std::optional<std::vector<std::uint8_t>> block = Base64::Decode(stored);
-  if (!block || block->size() < 5) return ArrayReadError::Corrupt;
-  if ((*block)[0] != Marker(ArrayType::Bool)) return ArrayReadError::WrongType;
+  if (!block || block->size() < 5) return Reject(out, ArrayReadError::Corrupt);
+  if ((*block)[0] != Marker(ArrayType::Bool)) return Reject(out, ArrayReadError::WrongType);
   const auto count = static_cast<std::int32_t>(GetU32(block->data() + 1));
   // A count beyond the stored bits would make a few bytes of text ask for gigabytes.
   const std::uint64_t storedBits = std::uint64_t{8} * (block->size() - 5);
-  if (count < 0 || static_cast<std::uint64_t>(count) > storedBits) return ArrayReadError::Corrupt;
+  if (count < 0 || static_cast<std::uint64_t>(count) > storedBits) return Reject(out, ArrayReadError::Corrupt);
   out.resize(static_cast<std::size_t>(count));
   for (std::size_t k = 0; k < out.size(); ++k) out[k] = (((*block)[5 + k / 8] >> (k % 8)) & 1) != 0;
   return ArrayReadError::None;
@@ -256,10 +257,10 @@ ArrayReadError DecodeBools(std::string_view stored, std::vector<bool>& out) {
 ArrayReadError DecodeStrings(std::string_view stored, std::vector<std::string>& out) {
   out.clear();
   const std::size_t bar = stored.find('|');
-  if (bar == std::string_view::npos || bar < 4) return ArrayReadError::Corrupt;
+  if (bar == std::string_view::npos || bar < 4) return Reject(out, ArrayReadError::Corrupt);
   const std::optional<std::vector<std::uint8_t>> header = Base64::Decode(stored.substr(0, bar));
-  if (!header || header->empty()) return ArrayReadError::Corrupt;
-  if ((*header)[0] != Marker(ArrayType::String)) return ArrayReadError::WrongType;
+  if (!header || header->empty()) return Reject(out, ArrayReadError::Corrupt);
+  if ((*header)[0] != Marker(ArrayType::String)) return Reject(out, ArrayReadError::WrongType);
 
   const std::string_view texts = stored.substr(bar + 1);
   const std::span<const std::uint8_t> lengths = std::span(*header).subspan(1);
@@ -267,7 +268,7 @@ ArrayReadError DecodeStrings(std::string_view stored, std::vector<std::string>& 
   std::size_t pos = 0;
   for (std::uint8_t units : lengths) {
     const std::optional<std::size_t> bytes = BytesOfUnits(texts, pos, units);
-    if (!bytes) return ArrayReadError::Corrupt;
+    if (!bytes) return Reject(out, ArrayReadError::Corrupt);
     pos += *bytes;
   }
   out.reserve(lengths.size());

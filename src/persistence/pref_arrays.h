@@ -203,7 +203,7 @@ class PrefArrays {
   // ---- The stored text alone, without a store or a log: for tools and fuzzing --------
 
   /// Decodes a stored text as an array of T (int, float, bool, std::string or a hearth
-  /// vector type); `out` is empty unless the result is None.
+  /// vector type); `out` is empty, and holds no memory, unless the result is None.
   template <typename T>
   static ArrayReadError Decode(std::string_view stored, std::vector<T>& out);
   /// The marker of a stored text (of the part before the first "|" when there is one);

@@ -417,6 +417,26 @@ TEST(PrefArrays, EveryRejectionLogsItsMessageAndReadsEmpty) {
   }
 }
 
+TEST(PrefArrays, ARejectedValueKeepsNoMemory) {
+  // A long float array that turns out corrupt in its last characters, and one of another type.
+  hearth::MemoryPreferences prefs;
+  PrefArrays::SetFloatArray("k", std::vector<float>(5000, 1.5f), prefs);
+  std::string damaged = prefs.GetString("k");
+  damaged[damaged.size() - 3] = '*';
+  std::vector<float> floats(10);
+  EXPECT_EQ(PrefArrays::Decode(damaged, floats), ArrayReadError::Corrupt);
+  EXPECT_EQ(floats.capacity(), 0u);
+  std::vector<int> ints(10);
+  EXPECT_EQ(PrefArrays::Decode(prefs.GetString("k"), ints), ArrayReadError::WrongType);
+  EXPECT_EQ(ints.capacity(), 0u);
+  std::vector<bool> bools(100);
+  EXPECT_EQ(PrefArrays::Decode("AgoAAAD/", bools), ArrayReadError::Corrupt);
+  EXPECT_EQ(bools.capacity(), 0u);
+  std::vector<std::string> texts(3);
+  EXPECT_EQ(PrefArrays::Decode("AwIB|ab", texts), ArrayReadError::Corrupt);
+  EXPECT_EQ(texts.capacity(), 0u);
+}
+
 TEST(PrefArrays, AKeyOfAnotherKindIsCorrupt) {
   hearth::MemoryPreferences prefs;
   prefs.SetInt("level1", 3);
