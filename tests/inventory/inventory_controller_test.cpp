@@ -198,7 +198,9 @@ TEST(InventoryControllerItems, AddingToACollectionFillsOnlyThatCollection) {
     EXPECT_EQ(scene.Inventory().AddItemToCollection(c.item, c.amount, c.collection, added), c.result) << c.name;
     EXPECT_EQ(added, c.added) << c.name;
     EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning), c.warning != nullptr ? 1u : 0u) << c.name;
-    if (c.warning != nullptr) EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning, c.warning), 1u) << c.name;
+    if (c.warning != nullptr) {
+      EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning, c.warning), 1u) << c.name;
+    }
     EXPECT_TRUE(hearth::FindObjectsOfType<DropProbe>().empty()) << c.name << ": nothing is dropped";
   }
 }
@@ -272,7 +274,9 @@ TEST(InventoryControllerDrop, RefusedItemsStayWhereTheyAre) {
     EXPECT_TRUE(hearth::FindObjectsOfType<DropProbe>().empty()) << c.name;
     Tipsys* tips = Tipsys::Instance();
     EXPECT_EQ(tips->Tipwindow->ActiveSelf(), c.tip != nullptr) << c.name;
-    if (c.tip != nullptr) EXPECT_EQ(tips->tipText->m_Text, c.tip) << c.name;
+    if (c.tip != nullptr) {
+      EXPECT_EQ(tips->tipText->m_Text, c.tip) << c.name;
+    }
   }
 }
 

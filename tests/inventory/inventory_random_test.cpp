@@ -62,7 +62,9 @@ class Randomized {
     const bool result = scene.Inventory().AddItemToCollection(item, amount, collection, added);
     ASSERT_EQ(result, added > 0);
     ASSERT_LE(added, std::max(amount, 0));
-    if (collection == "Nowhere") ASSERT_EQ(added, 0);
+    if (collection == "Nowhere") {
+      ASSERT_EQ(added, 0);
+    }
     held[item] += added;
   }
 
@@ -150,7 +152,9 @@ class Randomized {
       ASSERT_GE(item.CurrentInStack(), 0) << "step " << step;
       ASSERT_LE(item.CurrentInStack(), item.ItemData().m_StackSize) << "step " << step;
       ASSERT_EQ(slot->m_StackDisplayer->IsEnabled(), item.CurrentInStack() > 1) << "step " << step;
-      if (item.CurrentInStack() > 1) ASSERT_EQ(slot->m_StackDisplayer->m_Text, StackText(item.CurrentInStack()));
+      if (item.CurrentInStack() > 1) {
+        ASSERT_EQ(slot->m_StackDisplayer->m_Text, StackText(item.CurrentInStack()));
+      }
     }
   }
 

@@ -96,8 +96,12 @@ TEST(SlotRefresh, TheSlotShowsIconCountAndDurabilityOfItsItem) {
     EXPECT_EQ(slot.m_StackDisplayer->m_Text, c.text) << c.name;
     EXPECT_EQ(slot.m_DurabilityBar.Active(), c.bar) << c.name;
     EXPECT_EQ(slot.m_DurabilityBar.m_Background->ActiveSelf(), c.bar) << c.name;
-    if (c.bar) EXPECT_FLOAT_EQ(slot.m_DurabilityBar.m_Bar->FillAmount(), c.fill) << c.name;
-    if (c.item != nullptr) EXPECT_EQ(slot.m_ItemIcon->m_Sprite, IconSprite(scene.Item(c.item))) << c.name;
+    if (c.bar) {
+      EXPECT_FLOAT_EQ(slot.m_DurabilityBar.m_Bar->FillAmount(), c.fill) << c.name;
+    }
+    if (c.item != nullptr) {
+      EXPECT_EQ(slot.m_ItemIcon->m_Sprite, IconSprite(scene.Item(c.item))) << c.name;
+    }
   }
 }
 
