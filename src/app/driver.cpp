@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/expect.h"
+#include "app/inventory_commands.h"
 #include "app/script_lexer.h"
 #include "app/state_atmosphere.h"
 #include "app/state.h"
@@ -24,6 +25,19 @@ bool ParseDouble(const std::string& text, double& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
 }
+
+// Commands of the game's features: each takes the words after its name.
+using FeatureCommand = bool (*)(hearth::World&, const std::vector<std::string>&, std::string&);
+struct FeatureEntry {
+  const char* name;
+  FeatureCommand run;
+};
+constexpr FeatureEntry kFeatureCommands[] = {
+    {"add-item", AddItemCommand},           {"remove-item", RemoveItemCommand},
+    {"open-inventory", OpenInventoryCommand}, {"close-inventory", CloseInventoryCommand},
+    {"press-slot", PressSlotCommand},       {"release-slot", ReleaseSlotCommand},
+    {"drag-slot", DragSlotCommand},         {"hold-key", HoldKeyCommand},
+};
 
 nlohmann::json PrefValueJson(const hearth::PreferenceValue& value) {
   if (const int* i = std::get_if<int>(&value)) return {{"kind", "int"}, {"value", *i}};
@@ -108,6 +122,13 @@ bool Driver::Execute(const Words& words) {
   if (command == "state") return CmdState(words);
   if (command == "log") return CmdLog(words);
   if (command == "expect") return CmdExpect(words);
+  for (const FeatureEntry& feature : kFeatureCommands) {
+    if (command != feature.name) continue;
+    std::string error;
+    if (!feature.run(*m_World, Words(words.begin() + 1, words.end()), error)) return Fail(command + ": " + error);
+    m_World->FlushDestroyed();
+    return true;
+  }
   if (command == "quit") {
     if (words.size() != 1) return Fail("quit takes no arguments");
     m_Quit = true;
