@@ -75,6 +75,7 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   /// Adds to the container named `collection`; true when at least one was added. What does not
   /// fit is neither added elsewhere nor dropped.
   bool AddItemToCollection(std::string_view itemName, int amount, std::string_view collection, int& added);
+  /// The same with the item found by id.
   bool AddItemToCollection(int itemId, int amount, std::string_view collection, int& added);
   /// The count of the item in the "Inventory" container only.
   int GetItemCount(std::string_view name) const;

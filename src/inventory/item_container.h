@@ -63,26 +63,32 @@ class ItemContainer : public GUIBehaviour {
   /// slots; slots beyond the holders are hidden and unbound. Logs an error without a template
   /// or a slots parent and changes nothing.
   void Setup(const std::vector<std::shared_ptr<ItemHolder>>& itemHolders);
+  /// A set-up with a list of one.
   void Setup(std::shared_ptr<ItemHolder> itemHolder);
 
   /// First-fit add over the slots; true when at least one was added.
   bool TryAddItem(const ItemData& itemData, int amount, int& added);
+  /// The same without the count.
   bool TryAddItem(const ItemData& itemData, int amount);
   /// The same with the item found by name in the inventory controller's database; nothing for an unknown name.
   bool TryAddItem(std::string_view itemName, int amount, int& added);
+  /// The same without the count.
   bool TryAddItem(std::string_view itemName, int amount);
   /// Adds the item's whole stack with its property values; false for no item.
   bool TryAddItem(const std::shared_ptr<SavableItem>& item, int& added);
+  /// The same without the count.
   bool TryAddItem(const std::shared_ptr<SavableItem>& item);
   /// Takes up to `amount` items of this name from the slots in order.
   void RemoveItems(std::string_view itemName, int amount, int& removed);
+  /// The same without the count.
   void RemoveItems(std::string_view itemName, int amount);
   /// Empties the first slot that holds this very item; false when none does.
   bool TryRemoveItem(const std::shared_ptr<SavableItem>& item);
   /// Moves the item of every filled slot of `other` here; what does not fit stays in `other`.
   void AddAllFrom(ItemContainer& other);
-  /// The sum of the counts of every held item with this id or name.
+  /// The sum of the counts of every held item with this id.
   int GetItemCount(int itemId) const;
+  /// The same by exact name.
   int GetItemCount(std::string_view itemName) const;
 
  protected:

@@ -76,12 +76,15 @@ class Slot : public hearth::Selectable,
   /// Moves the local scale to `localScale` over `duration` seconds of game clock; 0 changes nothing.
   void SetScale(hearth::Vector3 localScale, float duration);
 
+  /// The toolkit's handlers: the base widget's handling, then the slot's own event.
   void OnPointerDown(hearth::PointerEventData& eventData) override;
   void OnPointerUp(hearth::PointerEventData& eventData) override;
   void OnSelect(hearth::BaseEventData& eventData) override;
   void OnDeselect(hearth::BaseEventData& eventData) override;
   void OnBeginDrag(hearth::PointerEventData& eventData) override;
   void OnDrag(hearth::PointerEventData& eventData) override;
+  /// Raises EndDrag; then, released away from this slot, clears the selection and shows the
+  /// normal state when the slot holds an item, the disabled one when it is empty.
   void OnEndDrag(hearth::PointerEventData& eventData) override;
 
  protected:
