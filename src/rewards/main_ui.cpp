@@ -1,0 +1,100 @@
+#include "rewards/main_ui.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "hearth/field_codec.h"
+#include "hearth/preferences.h"
+#include "inventory/inventory_controller.h"
+#include "items/jewel_observer.h"
+#include "rewards/tipsys.h"
+
+namespace Emberwild {
+
+HEARTH_REGISTER(MainUi) {
+  fields.Add("mymap", &MainUi::mymap);
+  fields.Add("Jewels", &MainUi::Jewels);
+  fields.Add("isbuildObj", &MainUi::isbuildObj);
+  fields.Handler("refleshJewels", &MainUi::refleshJewels);
+  fields.Handler("openMap", &MainUi::openMap);
+  fields.Handler("locktips", &MainUi::locktips);
+}
+
+namespace {
+
+constexpr const char* kStoredKey = "myJewels";
+constexpr const char* kMapScene = "select";
+constexpr const char* kLockedEnglish = "You must get all the stars at the previous level.";
+constexpr const char* kLockedChinese = "必须在上一关卡获得5颗星星才可以解锁此关卡";
+
+// The wallet is class-wide like the count it keeps, so no holder can reach a MainUi that is gone.
+class Wallet final : public JewelObserver {
+ public:
+  void OnJewelsRemoved(ItemHolder&, int count) override {
+    // A stack written above the count (one left outside the inventory) must not push it below 0.
+    MainUi::myJewels = std::max(0, MainUi::myJewels - count);
+    if (MainUi* ui = MainUi::Instance()) ui->refleshJewels();
+  }
+};
+
+Wallet g_Wallet;
+int g_LivingMainUis = 0;
+JewelObserver* g_PreviousObserver = nullptr;
+
+bool IsJewel(const ItemHolder& holder) { return holder.HasItem() && holder.CurrentItem()->Name() == kJewelItemName; }
+
+bool English(const hearth::Preferences& prefs) {
+  return prefs.HasKey("Language") && prefs.GetString("Language") == "English";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+void MainUi::Awake() {
+  if (g_LivingMainUis++ == 0) g_PreviousObserver = SetJewelObserver(&g_Wallet);
+  myJewels = GetWorld().Prefs().GetInt(kStoredKey, 0);
+  if (Jewels) Jewels->m_Text = std::to_string(myJewels);
+}
+
+void MainUi::OnDestroy() {
+  if (--g_LivingMainUis == 0) SetJewelObserver(g_PreviousObserver);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void MainUi::refleshJewels() {
+  if (!Jewels) return;
+  Jewels->m_Text = std::to_string(myJewels);
+  const hearth::Scene* scene = GetWorld().ActiveScene();
+  if (scene == nullptr || scene->Name() != kMapScene) MirrorInInventory();
+  GetWorld().Prefs().SetInt(kStoredKey, myJewels);
+}
+
+// A stack at 0 still counts as the mirror, so a later reward refills it rather than making a
+// second one beside it; a new stack starts at one jewel and is then written to the count, so
+// a count above the stack size stays one stack.
+void MainUi::MirrorInInventory() {
+  InventoryController* inventory = InventoryController::Instance();
+  if (inventory == nullptr) return;
+  const auto& holders = inventory->m_InventoryCollection;
+  const bool mirrored = std::any_of(holders.begin(), holders.end(), [](const auto& h) { return IsJewel(*h); });
+  if (!mirrored) {
+    if (myJewels <= 0) return;
+    int added = 0;
+    inventory->AddItemToCollection(kJewelItemName, 1, "Inventory", added);
+  }
+  for (const std::shared_ptr<ItemHolder>& holder : holders)
+    if (IsJewel(*holder)) holder->CurrentItem()->SetCurrentInStack(myJewels);
+}
+
+void MainUi::openMap() {
+  if (mymap && !mymap->ActiveSelf()) mymap->SetActive(true);
+}
+
+void MainUi::locktips() {
+  if (Tipsys* tips = Tipsys::Instance()) tips->showtips(English(GetWorld().Prefs()) ? kLockedEnglish : kLockedChinese);
+}
+
+}  // namespace Emberwild

@@ -1,0 +1,41 @@
+#pragma once
+/// The main screen's jewel wallet: the one count of jewels shared by every level, its label,
+/// the "Jewel" stacks that mirror it in the inventory, the map button and the locked-level tip.
+
+#include "framework/singleton_behaviour.h"
+#include "hearth/game_object.h"
+#include "hearth/ui_text.h"
+
+namespace Emberwild {
+
+/// One on the level map and on each level. While one lives, every "Jewel" taken out of a
+/// holder lowers the count by exactly the number taken, and the new count is published.
+class MainUi : public SingletonBehaviour<MainUi> {
+  HEARTH_TYPE(MainUi, hearth::Behaviour)
+ public:
+  /// The map panel; may be empty.
+  hearth::Ref<hearth::GameObject> mymap;
+  /// The label that shows the count; may be empty, and then nothing is published.
+  hearth::Ref<hearth::Text> Jewels;
+  /// The jewel count, for every scene of the run; read from "myJewels" when a MainUi is created.
+  inline static int myJewels = 0;
+  /// True while the equipped item can be placed; the building wheel reads and clears it.
+  bool isbuildObj = false;
+
+  /// Publishes the count: the label, every "Jewel" stack of the inventory (one is made when
+  /// there is none, outside the level map) and the stored "myJewels". Nothing without a label.
+  void refleshJewels();
+  /// Bound to the map button: shows the map panel when it is hidden.
+  void openMap();
+  /// Bound to a locked level: tells the player how to unlock it.
+  void locktips();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void MirrorInInventory();
+};
+
+}  // namespace Emberwild
