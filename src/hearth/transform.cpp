@@ -36,10 +36,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 void Transform::SetPosition(Vector3 position) {
   m_LocalPosition = m_Parent != nullptr ? m_Parent->InverseTransformPoint(position) : position;
+  ++s_ChangeCount;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
   m_LocalRotation = m_Parent != nullptr ? m_Parent->Rotation().Inverse() * rotation : rotation;
+  ++s_ChangeCount;
 }
 
 Transform& Transform::Root() {
@@ -92,6 +94,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   GameObject& object = GetGameObject();
   object.GetWorld().RemoveFromParentOrScene(object);
   m_Parent = parent;
+  ++s_ChangeCount;
   if (parent != nullptr) {
     parent->m_Children.push_back(this);
     object.m_Scene = parent->GetGameObject().GetScene();

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +18,19 @@ class Transform final : public Component {
   Quaternion LocalRotation() const { return m_LocalRotation; }
   Vector3 LocalScale() const { return m_LocalScale; }
   Vector3 LocalEulerAngles() const { return m_LocalRotation.EulerAngles(); }
-  void SetLocalPosition(Vector3 position) { m_LocalPosition = position; }
-  void SetLocalRotation(Quaternion rotation) { m_LocalRotation = rotation; }
-  void SetLocalEulerAngles(Vector3 degrees) { m_LocalRotation = Quaternion::Euler(degrees); }
-  void SetLocalScale(Vector3 scale) { m_LocalScale = scale; }
+  void SetLocalPosition(Vector3 position) {
+    m_LocalPosition = position;
+    ++s_ChangeCount;
+  }
+  void SetLocalRotation(Quaternion rotation) {
+    m_LocalRotation = rotation;
+    ++s_ChangeCount;
+  }
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+  void SetLocalScale(Vector3 scale) {
+    m_LocalScale = scale;
+    ++s_ChangeCount;
+  }
 
   /// World-space position and rotation, through every parent.
   Vector3 Position() const;
@@ -54,7 +64,12 @@ class Transform final : public Component {
   /// First descendant with this name, depth first in child order.
   Transform* FindDeep(std::string_view name) const;
 
+  /// Grows with every change of any transform's local pose or parent, so caches of world
+  /// poses (the physics world's) can tell at a glance that nothing moved.
+  static std::uint64_t ChangeCount() { return s_ChangeCount; }
+
  private:
+  inline static std::uint64_t s_ChangeCount = 0;
   friend class World;
   friend class ContentLoader;
   Vector3 m_LocalPosition;

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "hearth/collider.h"
 #include "hearth/content_loader.h"
 #include "hearth/log.h"
+#include "hearth/physics_world.h"
 #include "hearth/preferences.h"
 #include "hearth/resources.h"
 #include "hearth/routine_scheduler.h"
@@ -80,6 +82,27 @@ Preferences& World::Prefs() {
 }
 
 void World::SetPreferences(std::unique_ptr<Preferences> preferences) { m_Prefs = std::move(preferences); }
+
+PhysicsWorld& World::Physics() {
+  if (!m_Physics) m_Physics = std::make_unique<PhysicsWorld>(*this);
+  return *m_Physics;
+}
+
+void World::SendTriggerMessage(GameObject& object, TriggerMessage message, Collider& other) {
+  // Taken first: a callback may destroy what follows it.
+  std::vector<Ref<Behaviour>> behaviours;
+  for (const auto& component : object.m_Components)
+    if (component->Is<Behaviour>()) behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
+  Ref<Collider> alive(&other);
+  for (const Ref<Behaviour>& behaviour : behaviours) {
+    if (!behaviour || !alive || !behaviour->m_Awoken || !behaviour->GetGameObject().m_ActiveInHierarchy) continue;
+    switch (message) {
+      case TriggerMessage::Enter: behaviour->OnTriggerEnter(other); break;
+      case TriggerMessage::Stay: behaviour->OnTriggerStay(other); break;
+      case TriggerMessage::Exit: behaviour->OnTriggerExit(other); break;
+    }
+  }
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -581,6 +604,7 @@ void World::Step(double deltaTime) {
   while (m_Clock.fixedAccumulator + 1e-9 >= m_Clock.fixedDelta) {
     m_Clock.inFixedStep = true;
     RunUpdates(0);
+    if (m_Physics) m_Physics->Step(static_cast<float>(m_Clock.fixedDelta));
     m_Clock.inFixedStep = false;
     m_Clock.fixedAccumulator -= m_Clock.fixedDelta;
   }

@@ -19,6 +19,8 @@
 namespace hearth {
 
 class Behaviour;
+class Collider;
+class PhysicsWorld;
 class Preferences;
 class Resources;
 class RoutineScheduler;
@@ -32,6 +34,9 @@ struct WorldOptions {
   std::uint64_t seed = 0;
   double fixedDeltaTime = 0.02;
 };
+
+/// Which trigger callback a physics step sends.
+enum class TriggerMessage { Enter, Stay, Exit };
 
 /// Owns all scene objects. Constructing one makes it current; destroying it restores the
 /// previous one.
@@ -100,6 +105,12 @@ class World {
   /// The preferences store; an in-memory one until another is set.
   Preferences& Prefs();
   void SetPreferences(std::unique_ptr<Preferences> preferences);
+  /// The physics of this world, made on first use; it steps after each fixed update.
+  PhysicsWorld& Physics();
+  PhysicsWorld* PhysicsIfCreated() const { return m_Physics.get(); }
+  /// Calls a trigger callback on every behaviour of an active object, enabled or not, as
+  /// physics engines do so a trigger can switch its listeners on.
+  void SendTriggerMessage(GameObject& object, TriggerMessage message, Collider& other);
 
  private:
   friend class GameObject;
@@ -139,6 +150,7 @@ class World {
   std::unique_ptr<RoutineScheduler> m_Routines;
   std::unique_ptr<Resources> m_Resources;
   std::unique_ptr<Preferences> m_Prefs;
+  std::unique_ptr<PhysicsWorld> m_Physics;
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;
   struct TypeList {

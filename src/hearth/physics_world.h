@@ -1,0 +1,104 @@
+#pragma once
+// The physics of one world: colliders, rigid bodies and triggers over Bullet, which stays
+// out of this header. Game code uses hearth/physics.h; this is what World and the
+// engine's physical components talk to.
+
+#include <memory>
+#include <vector>
+
+#include "hearth/math.h"
+#include "hearth/physics.h"
+
+namespace hearth {
+
+class Collider;
+class Rigidbody;
+class Transform;
+class World;
+
+/// What the physics world holds, for the driver's state and for tests.
+struct PhysicsStats {
+  int boxes = 0;
+  int spheres = 0;
+  int capsules = 0;
+  int meshes = 0;
+  int terrains = 0;
+  int triggers = 0;
+  int rigidbodies = 0;
+  int kinematic = 0;
+  int sleeping = 0;
+  int ignoredPairs = 0;
+  int triggerContacts = 0;
+};
+
+/// Which colliders a sweep or a penetration test sees.
+struct SweepFilter {
+  int layerMask = Physics::kAllLayers;
+  /// Colliders on this transform or below it are passed over (a character's own parts).
+  const Transform* ignoreBelow = nullptr;
+};
+
+/// What a capsule sweep met first.
+struct SweepHit {
+  /// How far the capsule can travel before it touches.
+  float distance = 0;
+  Vector3 point;
+  Vector3 normal;
+  Collider* collider = nullptr;
+};
+
+/// The physics world of a World, made by World::Physics() on first use.
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// One simulation step: sync, simulate, write poses back, then trigger callbacks.
+  void Step(float seconds);
+  /// Brings every collider and body up to date with its transform and fields.
+  void Sync();
+
+  // ---- the components' side
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  /// Drops what was kept about a collider that is being destroyed.
+  void Forget(Collider& collider);
+  void ShapeChanged(Collider& collider);
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+  void BodyChanged(Rigidbody& body);
+
+  // ---- queries, as hearth::Physics documents them
+  bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers, RaycastHit* hit);
+  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                     QueryTriggerInteraction triggers);
+  std::vector<Collider*> OverlapSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers,
+                                       bool firstOnly = false);
+  std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
+                                    QueryTriggerInteraction triggers, bool firstOnly = false);
+  /// Sweeps a capsule (cap centres `a` and `b`) along a unit direction; triggers never stop it.
+  bool SweepCapsule(Vector3 a, Vector3 b, float radius, Vector3 direction, float distance, const SweepFilter& filter,
+                    SweepHit& hit);
+  /// The shortest move that takes the capsule out of what it overlaps, or zero.
+  Vector3 CapsulePenetration(Vector3 a, Vector3 b, float radius, const SweepFilter& filter);
+
+  // ---- settings
+  void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+  bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+  Vector3 Gravity() const;
+  void SetGravity(Vector3 gravity);
+  bool QueriesHitTriggers() const;
+  void SetQueriesHitTriggers(bool hit);
+
+  PhysicsStats Stats();
+
+  class Impl;
+  Impl& Internals() { return *m_Impl; }
+
+ private:
+  std::unique_ptr<Impl> m_Impl;
+};
+
+}  // namespace hearth
