@@ -72,7 +72,9 @@ TEST(AnimationCurve, APeakAndTheEdgesOfFlatStretchesStayFlat) {
     const float value = bell.Evaluate(t);
     ASSERT_GE(value, 0) << "never below the night's zero, at " << t;
     ASSERT_LE(value, 1.2f) << "never above the peak, at " << t;
-    if (t <= 0.25f || t >= 0.75f) ASSERT_EQ(value, 0) << t;
+    if (t <= 0.25f || t >= 0.75f) {
+      ASSERT_EQ(value, 0) << t;
+    }
     ASSERT_NEAR(value, bell.Evaluate(1 - t), 1e-6f) << "symmetric, at " << t;
   }
   EXPECT_GT(bell.Evaluate(0.26f), 0) << "rises as soon as the flat stretch ends";
