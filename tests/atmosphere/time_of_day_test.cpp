@@ -351,7 +351,9 @@ TEST_F(TimeOfDayTest, ThePanelIsAColumnOfFiveRowsShownOnlyWithShowGUI) {
   EXPECT_EQ(rows[0].y, 8);
   EXPECT_EQ(rows[0].width, 128);
   EXPECT_EQ(rows[0].height, 20);
-  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].y, rows[i - 1].y + rows[i - 1].height);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].y, rows[i - 1].y + rows[i - 1].height);
+  }
 }
 
 TEST_F(TimeOfDayTest, ThePanelsTimeSliderMovesTheTimeOnlyWhileItIsStopped) {

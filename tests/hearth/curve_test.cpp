@@ -39,7 +39,9 @@ TEST(AnimationCurve, PassesThroughEveryKeyAndHoldsTheEndValuesOutside) {
       {"tangents", AnimationCurve{{0, 0, 5, 5}, {1, 1, -3, -3}}},
   };
   for (const Case& c : cases) {
-    for (const Keyframe& key : c.curve.Keys()) EXPECT_FLOAT_EQ(c.curve.Evaluate(key.time), key.value) << c.name;
+    for (const Keyframe& key : c.curve.Keys()) {
+      EXPECT_FLOAT_EQ(c.curve.Evaluate(key.time), key.value) << c.name;
+    }
     const Keyframe& first = c.curve.Keys().front();
     const Keyframe& last = c.curve.Keys().back();
     EXPECT_FLOAT_EQ(c.curve.Evaluate(first.time - 10), first.value) << c.name;
@@ -83,7 +85,9 @@ TEST(AnimationCurve, APeakAndTheEdgesOfFlatStretchesStayFlat) {
 TEST(AnimationCurve, TwoKeysWithoutTangentsAreAStraightLine) {
   const AnimationCurve line{{0, 0}, {2, 4}};
   const float times[] = {0.25f, 0.5f, 1, 1.5f, 1.9f};
-  for (float t : times) EXPECT_FLOAT_EQ(line.Evaluate(t), 2 * t) << t;
+  for (float t : times) {
+    EXPECT_FLOAT_EQ(line.Evaluate(t), 2 * t) << t;
+  }
 }
 
 TEST(AnimationCurve, GivenTangentsShapeTheSegment) {
@@ -97,7 +101,9 @@ TEST(AnimationCurve, GivenTangentsShapeTheSegment) {
       {AnimationCurve{{0, 0, 1, 1}, {1, 1, 1, 1}}, 0.3f, 0.3f},  // slope of the line itself
       {AnimationCurve{{0, 1, 0, std::numeric_limits<float>::infinity()}, {1, 0}}, 0.99f, 1},  // a step
   };
-  for (const auto& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-6f) << c.time;
+  for (const auto& c : cases) {
+    EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-6f) << c.time;
+  }
 }
 
 TEST(AnimationCurve, FewKeysAndNotANumber) {
@@ -123,7 +129,9 @@ TEST_F(CurveContent, KeysWithAndWithoutTangentsReadAsInCode) {
   CurveTestAsset* asset = Load(R"({"keys": [[0, 1], [0.8, 0.5], [1, 0, "-Infinity", 2]]})", errors);
   ASSERT_NE(asset, nullptr) << (errors.empty() ? "" : errors[0].ToString());
   const AnimationCurve expected{{0, 1}, {0.8f, 0.5f}, {1, 0, -std::numeric_limits<float>::infinity(), 2}};
-  for (float t = -0.5f; t < 1.5f; t += 0.05f) EXPECT_FLOAT_EQ(asset->m_Curve.Evaluate(t), expected.Evaluate(t)) << t;
+  for (float t = -0.5f; t < 1.5f; t += 0.05f) {
+    EXPECT_FLOAT_EQ(asset->m_Curve.Evaluate(t), expected.Evaluate(t)) << t;
+  }
   EXPECT_FLOAT_EQ(asset->m_Curve.Evaluate(0.5f), kFalloff.Evaluate(0.5f)) << "tangents resolved when read";
 }
 

@@ -309,7 +309,9 @@ TEST(NavMeshBuild, ASavedMeshLoadsBackOnlyWithItsKeyAndWhole) {
   NavMesh::SetData(loaded);
   ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -3}, {0, 0, 7}, fromLoaded));
   ASSERT_EQ(fromLoaded.corners.size(), fromBuilt.corners.size());
-  for (std::size_t i = 0; i < fromBuilt.corners.size(); ++i) EXPECT_EQ(fromLoaded.corners[i], fromBuilt.corners[i]);
+  for (std::size_t i = 0; i < fromBuilt.corners.size(); ++i) {
+    EXPECT_EQ(fromLoaded.corners[i], fromBuilt.corners[i]);
+  }
 }
 
 // Points the cache at a temporary folder for one test and puts the old value back.

@@ -15,7 +15,9 @@ class TempContent {
  public:
   TempContent() {
     std::string pattern = (std::filesystem::temp_directory_path() / "emberwild-content-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp failed";
+    }
     m_Root = pattern;
   }
   ~TempContent() {

@@ -286,7 +286,9 @@ TEST_F(WorldTest, DataAssetsLoadByTypeAndPath) {
 
 TEST(Random, SameSeedGivesSameSequenceAndRangesKeepTheirEnds) {
   hearth::Rng a(42), b(42);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(a.NextUInt(), b.NextUInt());
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(a.NextUInt(), b.NextUInt());
+  }
   hearth::Rng rng(7);
   bool sawLow = false;
   for (int i = 0; i < 10000; ++i) {
@@ -312,7 +314,9 @@ TEST(Resources, ABrokenAssetIsReportedOnceNotOnEverySearch) {
   content.Write("assets/Bad.json", R"({ "type": "WeatherAsset", "m_Rain": "wet" })");
   hearth::World world(hearth::WorldOptions{.contentRoot = content.Root()});
   hearth::LogCapture log;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(world.GetResources().LoadAll<hearth_test::WeatherAsset>().size(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(world.GetResources().LoadAll<hearth_test::WeatherAsset>().size(), 1u);
+  }
   EXPECT_EQ(log.Count(hearth::LogLevel::Error), 1u);
   std::vector<hearth::ContentError> errors;
   EXPECT_EQ(world.GetResources().LoadAsset("Bad", errors), nullptr);

@@ -413,9 +413,15 @@ TEST_F(InventoryControllerPlayer, DeathKeepsOnlyTheKeptNamesWhereTheyWere) {
   EXPECT_EQ(InventoryScene::Describe(inventory.m_EquipmentHolders), (std::vector<std::string>{"-", "-"}));
   EXPECT_EQ(inventory.m_InventoryCollection[0]->CurrentItem()->GetPropertyValue("Durability")->Float().Current(), 12);
   EXPECT_TRUE(hearth::FindObjectsOfType<DropProbe>().empty()) << "nothing is dropped into the world";
-  for (const char* name : kept) EXPECT_TRUE(IsKeptOnDeath(name)) << name;
-  for (const char* name : {"Assault Rifle", "Shotgun", "Hunting Rifle"}) EXPECT_TRUE(IsKeptOnDeath(name)) << name;
-  for (const char* name : {"revolver", "Jewel ", "Gene Box", ""}) EXPECT_FALSE(IsKeptOnDeath(name)) << name;
+  for (const char* name : kept) {
+    EXPECT_TRUE(IsKeptOnDeath(name)) << name;
+  }
+  for (const char* name : {"Assault Rifle", "Shotgun", "Hunting Rifle"}) {
+    EXPECT_TRUE(IsKeptOnDeath(name)) << name;
+  }
+  for (const char* name : {"revolver", "Jewel ", "Gene Box", ""}) {
+    EXPECT_FALSE(IsKeptOnDeath(name)) << name;
+  }
 }
 
 TEST_F(InventoryControllerPlayer, DeathClosesTheInventoryUnlessItWasJustOpened) {

@@ -187,7 +187,9 @@ TEST(InventoryRandomized, NoItemIsMadeOrLostExceptWhereARuleSaysSo) {
     if (::testing::Test::HasFatalFailure()) FAIL() << "after " << (death ? "death" : name) << " at step " << step;
   }
   // Each kind of operation ran often enough to mean something.
-  for (const auto& [name, count] : run.done) EXPECT_GT(count, 5) << name;
+  for (const auto& [name, count] : run.done) {
+    EXPECT_GT(count, 5) << name;
+  }
   EXPECT_GT(run.Dropped().size(), 3u);
 }
 

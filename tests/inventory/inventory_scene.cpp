@@ -149,7 +149,9 @@ InventoryScene::InventoryScene(SceneOptions options) {
   content.Write("scenes/camp.json", Scene(options).dump());
   world = std::make_unique<hearth::World>(hearth::WorldOptions{.contentRoot = content.Root()});
   if (!world->LoadSceneNow("camp")) {
-    for (const hearth::ContentError& error : world->LastContentErrors()) ADD_FAILURE() << error.ToString();
+    for (const hearth::ContentError& error : world->LastContentErrors()) {
+      ADD_FAILURE() << error.ToString();
+    }
     return;
   }
   m_Inventory = Emberwild::InventoryController::Instance();

@@ -19,13 +19,17 @@ class ItemContent : public ::testing::Test {
   void SetUp() override {
     std::vector<hearth::ContentError> errors;
     m_Database = static_cast<ItemDatabase*>(m_World.GetResources().LoadAsset("ItemDatabase", errors));
-    for (const hearth::ContentError& error : errors) ADD_FAILURE() << error.ToString();
+    for (const hearth::ContentError& error : errors) {
+      ADD_FAILURE() << error.ToString();
+    }
     ASSERT_NE(m_Database, nullptr);
   }
   const ItemData& Item(const std::string& name) {
     static const ItemData kMissing;
     const ItemData* found = nullptr;
-    if (!m_Database->FindItemByName(name, found)) ADD_FAILURE() << "no item " << name;
+    if (!m_Database->FindItemByName(name, found)) {
+      ADD_FAILURE() << "no item " << name;
+    }
     return found != nullptr ? *found : kMissing;
   }
   const ItemCategory* Category(const std::string& name) {
@@ -126,8 +130,12 @@ TEST_F(ItemContent, WornPiecesHaveDefenseAndDurabilityAndWeaponsWear) {
     }
   }
   for (const char* name : {"Tools", "Melee Weapon", "Bow", "Gun", "Throwable"})
-    for (const ItemData& item : Category(name)->Items()) EXPECT_TRUE(Has(item, "Durability")) << item.Name();
-  for (const ItemData& gun : Category("Gun")->Items()) EXPECT_TRUE(Has(gun, "Magazine")) << gun.Name();
+    for (const ItemData& item : Category(name)->Items()) {
+      EXPECT_TRUE(Has(item, "Durability")) << item.Name();
+    }
+  for (const ItemData& gun : Category("Gun")->Items()) {
+    EXPECT_TRUE(Has(gun, "Magazine")) << gun.Name();
+  }
   bool somePieceCoversTheUnderwear = false;
   for (const ItemData& item : Category("Legs Equipment")->Items())
     somePieceCoversTheUnderwear = somePieceCoversTheUnderwear || Has(item, "Disable Underwear");
@@ -143,7 +151,9 @@ TEST_F(ItemContent, WhatCanBeConsumedChangesAVitalAndMakesASound) {
         << item->Name();
     EXPECT_TRUE(Has(*item, "Consume Sound")) << item->Name();
     for (const ItemProperty::Value& value : item->PropertyValues())
-      if (value.Name() == "Consume Sound") EXPECT_TRUE(value.Sound()) << item->Name();
+      if (value.Name() == "Consume Sound") {
+        EXPECT_TRUE(value.Sound()) << item->Name();
+      }
   }
   EXPECT_GE(consumables, 10);
   EXPECT_TRUE(Has(Item("Water Bottle"), "Thirst Change"));

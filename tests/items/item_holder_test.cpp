@@ -245,7 +245,9 @@ TEST(ItemHolder, EveryJewelRemovalLowersTheWalletByWhatWasTaken) {
     const int held = holder.HasItem() ? holder.CurrentItem()->CurrentInStack() : 0;
     EXPECT_EQ(held, c.left) << c.label;
     EXPECT_EQ(wallet.jewels, held) << c.label;
-    if (wallet.jewels != 5) EXPECT_EQ(wallet.lastHolder, &holder) << c.label;
+    if (wallet.jewels != 5) {
+      EXPECT_EQ(wallet.lastHolder, &holder) << c.label;
+    }
   }
 }
 

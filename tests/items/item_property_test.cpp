@@ -50,7 +50,9 @@ TEST(ItemProperty, EveryKindHasItsTextForm) {
       {"none gives the name", Value("Can Consume", Type::None), "Can Consume"},
       {"sound gives the name", Value("Consume Sound", Type::Sound), "Consume Sound"},
   };
-  for (const TextCase& c : cases) EXPECT_EQ(c.value.ToString(), c.text) << c.label;
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(c.value.ToString(), c.text) << c.label;
+  }
 }
 
 TEST(ItemProperty, SetValueNoneStoresAndSendsNothing) {

@@ -54,7 +54,9 @@ TEST_F(PlayerEventHandlerTest, AFreshHubStartsWithTheGameValues) {
       {"MovementInput length", hub.MovementInput.Get().Magnitude(), 0},
       {"LookInput length", hub.LookInput.Get().Magnitude(), 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.member;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.actual, c.expected) << c.member;
+  }
 }
 
 TEST_F(PlayerEventHandlerTest, RunBeforeTheMovementControllerAddsItsTryerIsRefusedWithTheWarning) {
@@ -83,7 +85,9 @@ TEST_F(PlayerEventHandlerTest, AttemptsWithoutATryerSucceedOnlyWhenTheyTakeNoArg
       {"StartSleeping", hub.StartSleeping.Try(nullptr), false},
       {"RotateObject", hub.RotateObject.Try(1.0f), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.member;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.result, c.expected) << c.member;
+  }
   EXPECT_EQ(hub.Health.Get(), 100) << "a refused health change leaves health alone";
 }
 

@@ -92,7 +92,9 @@ RewardsScene::RewardsScene(RewardsOptions options) {
   if (options.storedJewels) world->Prefs().SetInt("myJewels", *options.storedJewels);
   if (options.language) world->Prefs().SetString("Language", *options.language);
   if (!world->LoadSceneNow(options.sceneName)) {
-    for (const hearth::ContentError& error : world->LastContentErrors()) ADD_FAILURE() << error.ToString();
+    for (const hearth::ContentError& error : world->LastContentErrors()) {
+      ADD_FAILURE() << error.ToString();
+    }
     return;
   }
   m_Ui = Emberwild::MainUi::Instance();
