@@ -25,6 +25,8 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrations = 4;
 constexpr float kTiny = 1e-5f;
+/// How far past an edge the character looks for what it stands on.
+constexpr float kEdgeReach = 0.05f;
 
 /// The capsule as offsets of its cap centres from the object's position.
 struct CapsuleShape {
@@ -60,10 +62,35 @@ class Mover {
       : m_Physics(physics), m_Shape(shape), m_Filter(filter), m_Skin(skin), m_MinGroundY(minGroundY) {}
 
   Vector3 position;
+  /// The highest edge it may stand on: the feet at the start of the move plus the step.
+  float highestEdge = 0;
   CollisionFlags flags = CollisionFlags::None;
   Vector3 groundNormal = Vector3::Up();
 
   bool Walkable(Vector3 normal) const { return normal.y >= m_MinGroundY; }
+
+  /// Whether a hit holds the character up: walkable ground, or the top edge of something
+  /// walkable that the round bottom rests on.
+  bool Supports(const SweepHit& hit, Vector3& support) {
+    if (Walkable(hit.normal)) {
+      support = hit.normal;
+      return true;
+    }
+    float bottom = position.y + std::min(m_Shape.offsetA.y, m_Shape.offsetB.y);
+    // An edge above the step it may climb is a wall, however round the bottom that meets it.
+    if (hit.point.y >= bottom || hit.point.y > highestEdge) return false;
+    Vector3 towardsCharacter(hit.normal.x, 0, hit.normal.z);
+    if (towardsCharacter.SqrMagnitude() < kTiny) return false;
+    // Just past the edge, away from the character, the surface it stands on.
+    Vector3 probe = hit.point - towardsCharacter.Normalized() * kEdgeReach + Vector3(0, kEdgeReach, 0);
+    RaycastHit below;
+    if (!m_Physics.Raycast(Ray(probe, Vector3(0, -1, 0)), 2 * kEdgeReach, m_Filter.layerMask,
+                           QueryTriggerInteraction::Ignore, &below) ||
+        !Walkable(below.normal))
+      return false;
+    support = below.normal;
+    return true;
+  }
 
   bool Sweep(Vector3 direction, float distance, SweepHit& hit) {
     return m_Physics.SweepCapsule(position + m_Shape.offsetA, position + m_Shape.offsetB, m_Shape.radius, direction,
@@ -96,10 +123,11 @@ class Mover {
       remaining = direction * (length - travel);
       Vector3 normal = hit.normal;
       bool ground = Walkable(normal);
-      if (ground && !sideways) {
+      if (!sideways && direction.y < 0 && Supports(hit, groundNormal)) {
         flags |= CollisionFlags::Below;
-        groundNormal = normal;
-      } else if (normal.y < -0.5f) {
+        return;
+      }
+      if (normal.y < -0.5f) {
         flags |= CollisionFlags::Above;
       } else {
         flags |= CollisionFlags::Sides;
@@ -158,6 +186,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   Mover mover(GetWorld().Physics(), ShapeOf(*capsule), SweepFilter{m_CollisionMask, &transform}, skin, minGroundY);
   mover.position = start;
   mover.Depenetrate();
+  mover.highestEdge = mover.position.y + std::max(m_StepOffset, 0.0f);
 
   const Vector3 sideways(motion.x, 0, motion.z);
   const float vertical = motion.y;
@@ -178,10 +207,13 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     if (drop > 0) mover.Slide(Vector3(0, -drop, 0), false);
     if (!HasFlags(mover.flags, CollisionFlags::Below) && (m_Grounded || stepped > 0)) {
       SweepHit hit;
-      if (mover.Sweep(Vector3(0, -1, 0), std::max(m_StepOffset, 0.0f) + skin, hit) && mover.Walkable(hit.normal)) {
+      if (mover.Sweep(Vector3(0, -1, 0), std::max(m_StepOffset, 0.0f) + skin, hit)) {
+        Vector3 before = mover.position;
         mover.position.y -= std::max(hit.distance - skin, 0.0f);
-        mover.flags |= CollisionFlags::Below;
-        mover.groundNormal = hit.normal;
+        if (mover.Supports(hit, mover.groundNormal))
+          mover.flags |= CollisionFlags::Below;
+        else
+          mover.position = before;
       }
     }
   }
