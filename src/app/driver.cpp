@@ -7,9 +7,12 @@
 
 #include "app/expect.h"
 #include "app/inventory_commands.h"
+#include "app/rewards_commands.h"
 #include "app/script_lexer.h"
 #include "app/state_atmosphere.h"
 #include "app/state.h"
+#include "hearth/ads.h"
+#include "hearth/audio.h"
 #include "hearth/preferences.h"
 #include "hearth/ui_driver.h"
 #include "hearth/world.h"
@@ -37,6 +40,7 @@ constexpr FeatureEntry kFeatureCommands[] = {
     {"open-inventory", OpenInventoryCommand}, {"close-inventory", CloseInventoryCommand},
     {"press-slot", PressSlotCommand},       {"release-slot", ReleaseSlotCommand},
     {"drag-slot", DragSlotCommand},         {"hold-key", HoldKeyCommand},
+    {"ad", AdCommand},
 };
 
 nlohmann::json PrefValueJson(const hearth::PreferenceValue& value) {
@@ -56,6 +60,9 @@ Driver::Driver(std::ostream& out, DriverOptions options)
       m_Options(std::move(options)),
       m_World(std::make_unique<hearth::World>(
           hearth::WorldOptions{.contentRoot = m_Options.contentRoot, .seed = m_Options.seed})) {
+  // Services shared by the whole program start afresh for each script.
+  hearth::Ads::Reset();
+  hearth::Audio::Reset();
   if (!m_Options.dataDir.empty()) {
     std::string error;
     auto store = OpenFileStore(m_Options.dataDir / hearth::PreferencesFileName, error);
