@@ -107,6 +107,8 @@ void NavMeshSource::AddMesh(std::span<const Vector3> vertices, std::span<const i
 }
 
 void NavMeshSource::AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, int area) {
+  halfExtents = {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
+  m_Solids.push_back({center, halfExtents, rotation});
   auto corner = [&](float x, float y, float z) {
     return center + rotation * Vector3{x * halfExtents.x, y * halfExtents.y, z * halfExtents.z};
   };
@@ -163,6 +165,7 @@ std::uint64_t NavMeshSource::Hash() const {
   hasher.Bytes(m_Vertices.data(), m_Vertices.size() * sizeof(Vector3));
   hasher.Bytes(m_Indices.data(), m_Indices.size() * sizeof(int));
   hasher.Bytes(m_Areas.data(), m_Areas.size());
+  hasher.Bytes(m_Solids.data(), m_Solids.size() * sizeof(NavMeshSolidBox));
   return hasher.state;
 }
 

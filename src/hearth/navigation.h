@@ -58,6 +58,14 @@ struct NavMeshBuildSettings {
   HEARTH_STRUCT(NavMeshBuildSettings)
 };
 
+/// A box whose inside is solid: Recast samples surfaces only, so a box sunk into the ground
+/// would otherwise leave floor inside it.
+struct NavMeshSolidBox {
+  Vector3 center;
+  Vector3 halfExtents;
+  Quaternion rotation;
+};
+
 /// Triangles to build a navigation mesh from, in world space, each with an area.
 class NavMeshSource {
  public:
@@ -65,7 +73,7 @@ class NavMeshSource {
   void AddTriangle(Vector3 a, Vector3 b, Vector3 c, int area = NavMeshAreas::Walkable);
   /// Adds triangles given as index triples into `vertices`; a bad index drops its triangle.
   void AddMesh(std::span<const Vector3> vertices, std::span<const int> indices, int area = NavMeshAreas::Walkable);
-  /// Adds the six outward faces of a box.
+  /// Adds a solid box: its six outward faces, and its inside filled so nothing stands within it.
   void AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, int area = NavMeshAreas::Walkable);
   /// Adds a height grid: `heights[row * columns + column]` above `origin`, samples `spacing` apart
   /// along +X (columns) and +Z (rows).
@@ -77,9 +85,11 @@ class NavMeshSource {
   const std::vector<int>& Indices() const { return m_Indices; }
   /// One area per triangle.
   const std::vector<unsigned char>& Areas() const { return m_Areas; }
+  /// The boxes added with AddBox.
+  const std::vector<NavMeshSolidBox>& Solids() const { return m_Solids; }
   int TriangleCount() const { return static_cast<int>(m_Areas.size()); }
   bool Empty() const { return m_Areas.empty(); }
-  /// A hash of every vertex, index and area: equal sources give equal hashes.
+  /// A hash of every vertex, index, area and solid: equal sources give equal hashes.
   std::uint64_t Hash() const;
 
   /// Adds the triangles one component gives a build, `area` being the area they get.
@@ -95,6 +105,7 @@ class NavMeshSource {
   std::vector<Vector3> m_Vertices;
   std::vector<int> m_Indices;
   std::vector<unsigned char> m_Areas;
+  std::vector<NavMeshSolidBox> m_Solids;
 };
 
 /// What a build made and how long it took.

@@ -133,9 +133,87 @@ std::vector<std::vector<int>> BucketTriangles(const NavMeshSource& source, const
   return buckets;
 }
 
+// The world box around a solid box.
+void SolidBounds(const NavMeshSolidBox& box, Vector3& lo, Vector3& hi) {
+  const Vector3 axes[3] = {box.rotation * Vector3::Right(), box.rotation * Vector3::Up(),
+                           box.rotation * Vector3::Forward()};
+  const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+  Vector3 reach;
+  for (int i = 0; i < 3; ++i)
+    reach += Vector3{std::fabs(axes[i].x), std::fabs(axes[i].y), std::fabs(axes[i].z)} * half[i];
+  lo = box.center - reach;
+  hi = box.center + reach;
+}
+
+std::vector<std::vector<int>> BucketSolids(const NavMeshSource& source, const Plan& plan) {
+  std::vector<std::vector<int>> buckets(static_cast<std::size_t>(plan.tilesX) * plan.tilesZ);
+  const float border = static_cast<float>(plan.config.borderSize) * plan.config.cs;
+  auto tileOf = [&](float coordinate, float origin, int count) {
+    return std::clamp(static_cast<int>(std::floor((coordinate - origin) / plan.tileWorld)), 0, count - 1);
+  };
+  for (std::size_t b = 0; b < source.Solids().size(); ++b) {
+    Vector3 lo, hi;
+    SolidBounds(source.Solids()[b], lo, hi);
+    const int x0 = tileOf(lo.x - border, plan.min.x, plan.tilesX), x1 = tileOf(hi.x + border, plan.min.x, plan.tilesX);
+    const int z0 = tileOf(lo.z - border, plan.min.z, plan.tilesZ), z1 = tileOf(hi.z + border, plan.min.z, plan.tilesZ);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x)
+        buckets[static_cast<std::size_t>(z) * plan.tilesX + x].push_back(static_cast<int>(b));
+  }
+  return buckets;
+}
+
+// Fills the columns inside each box, so no floor is found within it. The faces rasterized
+// before keep their areas: a span merged at the same top keeps the walkable one.
+bool FillSolids(rcContext& context, rcHeightfield& solid, const NavMeshSource& source, const std::vector<int>& boxes,
+                const rcConfig& c) {
+  for (int index : boxes) {
+    const NavMeshSolidBox& box = source.Solids()[static_cast<std::size_t>(index)];
+    Vector3 lo, hi;
+    SolidBounds(box, lo, hi);
+    const Quaternion inverse = box.rotation.Inverse();
+    const Vector3 down = inverse * Vector3::Up();  // the vertical, in the box's frame
+    const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - c.bmin[0]) / c.cs)));
+    const int x1 = std::min(solid.width - 1, static_cast<int>(std::floor((hi.x - c.bmin[0]) / c.cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - c.bmin[2]) / c.cs)));
+    const int z1 = std::min(solid.height - 1, static_cast<int>(std::floor((hi.z - c.bmin[2]) / c.cs)));
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) {
+        // Where the vertical line through the cell's centre runs inside the box.
+        const Vector3 centre{c.bmin[0] + (static_cast<float>(x) + 0.5f) * c.cs, 0,
+                             c.bmin[2] + (static_cast<float>(z) + 0.5f) * c.cs};
+        const Vector3 local = inverse * (centre - box.center);
+        float low = -1e30f, high = 1e30f;
+        bool inside = true;
+        for (int axis = 0; axis < 3 && inside; ++axis) {
+          const float o = (&local.x)[axis], d = (&down.x)[axis];
+          if (std::fabs(d) < 1e-6f) {
+            inside = std::fabs(o) <= half[axis];
+            continue;
+          }
+          float t0 = (-half[axis] - o) / d, t1 = (half[axis] - o) / d;
+          if (t0 > t1) std::swap(t0, t1);
+          low = std::max(low, t0);
+          high = std::min(high, t1);
+          inside = low <= high;
+        }
+        if (!inside) continue;
+        const int bottom = std::clamp(static_cast<int>(std::floor((low - c.bmin[1]) / c.ch)), 0, RC_SPAN_MAX_HEIGHT);
+        const int top =
+            std::clamp(static_cast<int>(std::ceil((high - c.bmin[1]) / c.ch)), bottom + 1, RC_SPAN_MAX_HEIGHT);
+        if (!rcAddSpan(&context, solid, x, z, static_cast<unsigned short>(bottom), static_cast<unsigned short>(top),
+                       RC_NULL_AREA, c.walkableClimb))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
 TileResult BuildTile(rcContext& context, const NavMeshSource& source, const std::vector<unsigned char>& codes,
-                     const std::vector<int>& triangles, const Plan& plan, const NavMeshBuildSettings& settings, int tx,
-                     int tz) {
+                     const std::vector<int>& triangles, const std::vector<int>& boxes, const Plan& plan,
+                     const NavMeshBuildSettings& settings, int tx, int tz) {
   TileResult result;
   if (triangles.empty()) return result;
   rcConfig c = plan.config;
@@ -167,6 +245,7 @@ TileResult BuildTile(rcContext& context, const NavMeshSource& source, const std:
   if (!rcRasterizeTriangles(&context, vertices, static_cast<int>(source.Vertices().size()), indices.data(),
                             areas.data(), static_cast<int>(areas.size()), *solid, c.walkableClimb))
     return fail();
+  if (!FillSolids(context, *solid, source, boxes, c)) return fail();
   rcFilterLowHangingWalkableObstacles(&context, c.walkableClimb, *solid);
   rcFilterLedgeSpans(&context, c.walkableHeight, c.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&context, c.walkableHeight, *solid);
@@ -252,13 +331,15 @@ std::shared_ptr<NavMeshData> NavMeshData::Build(const NavMeshSource& source, con
 
   const std::vector<unsigned char> codes = AreaCodes(source, settings.m_AgentSlope);
   const std::vector<std::vector<int>> buckets = BucketTriangles(source, plan);
+  const std::vector<std::vector<int>> solids = BucketSolids(source, plan);
   std::vector<TileResult> tiles(static_cast<std::size_t>(tileCount));
   std::atomic<int> next{0};
   auto work = [&] {
     rcContext context(false);
     for (int i = next++; i < tileCount; i = next++)
-      tiles[static_cast<std::size_t>(i)] = BuildTile(context, source, codes, buckets[static_cast<std::size_t>(i)], plan,
-                                                     settings, i % plan.tilesX, i / plan.tilesX);
+      tiles[static_cast<std::size_t>(i)] =
+          BuildTile(context, source, codes, buckets[static_cast<std::size_t>(i)], solids[static_cast<std::size_t>(i)],
+                    plan, settings, i % plan.tilesX, i / plan.tilesX);
   };
   const int workers =
       std::clamp(threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency()), 1, tileCount);

@@ -114,6 +114,24 @@ TEST_F(NavMeshTest, SamplePositionFindsTheNearestFloorWithinTheDistanceOnTheArea
   }
 }
 
+TEST_F(NavMeshTest, ABoxSunkIntoTheGroundIsSolidWithFloorOnlyOnItsTop) {
+  // 4 x 4 boxes from 1 below the ground to 3 above it, straight and turned.
+  for (float yaw : {0.0f, 45.0f, 30.0f}) {
+    SCOPED_TRACE(yaw);
+    hearth::World caseWorld;
+    NavMeshSource source;
+    AddFloor(source, -10, -10, 10, 10);
+    source.AddBox({0, 1, 0}, {2, 2, 2}, hearth::Quaternion::Euler({0, yaw, 0}));
+    NavMesh::SetData(hearth_test::BuildMesh(source));
+    NavMeshHit hit;
+    for (Vector3 inside : {Vector3{0, 0, 0}, Vector3{1, 0, 1}, Vector3{-1, 0.5f, 0.5f}})
+      EXPECT_FALSE(NavMesh::SamplePosition(inside, 0.5f, hit)) << inside.x << ", " << inside.z;
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 3.2f, 0}, 0.5f, hit));
+    EXPECT_NEAR(hit.position.y, 3, 0.15f);
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 3.5f}, 0.5f, hit)) << "the ground around it";
+  }
+}
+
 TEST_F(NavMeshTest, SlopesStepsAndFacingDecideWhatIsFloor) {
   // From a floor, a step then a ramp 4 units long lead east to a platform; whether the
   // platform is reached depends on the step's height, the ramp's slope and its facing.
