@@ -1,6 +1,8 @@
 #include "app/prefs_inspector.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -21,25 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using Emberwild::PrefArrays;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "emberwild-inspect-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp failed";
-    }
-    m_Path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(m_Path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& Path() const { return m_Path; }
-
- private:
-  fs::path m_Path;
+struct TempDir : emberwild_test::TempDir {
+  TempDir() : emberwild_test::TempDir("emberwild-inspect") {}
 };
 
 struct Inspection {

@@ -1,6 +1,8 @@
 #include "hearth/preferences.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,26 +29,8 @@ namespace fs = std::filesystem;
 
 // ---- Helpers ----------------------------------------------------------------
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "emberwild-prefs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp failed";
-    }
-    m_Path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(m_Path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& Path() const { return m_Path; }
-
- private:
-  fs::path m_Path;
+struct TempDir : emberwild_test::TempDir {
+  TempDir() : emberwild_test::TempDir("emberwild-prefs") {}
 };
 
 std::string ReadFile(const fs::path& path) {
