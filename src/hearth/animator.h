@@ -54,24 +54,33 @@ class Animator : public Behaviour {
   bool ParameterExists(std::string_view name) const;
   /// Whether a parameter of this name and type exists.
   bool ParameterExists(std::string_view name, AnimatorControllerParameterType type) const;
+  /// A bool parameter; false when there is none of that name.
   bool GetBool(std::string_view name) const;
+  /// Sets a bool parameter.
   void SetBool(std::string_view name, bool value);
+  /// A float parameter; 0 when there is none of that name.
   float GetFloat(std::string_view name) const;
+  /// Sets a float parameter.
   void SetFloat(std::string_view name, float value);
+  /// An integer parameter; 0 when there is none of that name.
   int GetInteger(std::string_view name) const;
+  /// Sets an integer parameter.
   void SetInteger(std::string_view name, int value);
   /// Sets a trigger until a transition uses it or it is reset.
   void SetTrigger(std::string_view name);
+  /// Clears a trigger that no transition has used.
   void ResetTrigger(std::string_view name);
   /// Whether a trigger is set and not yet used.
   bool GetTrigger(std::string_view name) const;
 
   // ---- layers ----
+  /// How many layers the controller has.
   int LayerCount() const;
   /// The layer's name, or "" outside the list.
   std::string GetLayerName(int layer) const;
   /// The layer's index, or -1.
   int GetLayerIndex(std::string_view name) const;
+  /// How much a layer counts, 0..1; 0 outside the list.
   float GetLayerWeight(int layer) const;
   /// Clamped to 0..1; the first layer stays at 1.
   void SetLayerWeight(int layer, float weight);
@@ -93,6 +102,7 @@ class Animator : public Behaviour {
 
   /// The latest records, oldest first.
   const std::deque<AnimatorRecord>& History() const { return m_History; }
+  /// Forgets every record.
   void ClearHistory() { m_History.clear(); }
 
  protected:

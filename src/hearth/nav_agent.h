@@ -77,17 +77,20 @@ class NavMeshAgent : public Behaviour {
 
   /// A stopped agent keeps its path but slows to a halt.
   bool IsStopped() const { return m_Stopped; }
+  /// Stops the agent, or lets it walk on.
   void SetStopped(bool stopped) { m_Stopped = stopped; }
   /// Whether the agent has a path (complete or partial) to follow.
   bool HasPath() const;
   /// Whether a path asked for is still being searched.
   bool PathPending() const;
+  /// Whether the path reaches the destination; invalid without a path.
   NavMeshPathStatus PathStatus() const;
   /// Length of the path left, units: 0 without a path, infinite while the path is pending.
   float RemainingDistance() const;
   /// The path left: the agent's position, then each corner, the end last.
   std::vector<Vector3> PathCorners() const;
 
+  /// How fast and which way the agent moves now, units per second.
   Vector3 Velocity() const;
   /// The velocity the agent wants before acceleration limits and avoidance.
   Vector3 DesiredVelocity() const;

@@ -80,6 +80,7 @@ class NavMeshSource {
   void AddHeightGrid(Vector3 origin, Vector2 spacing, int columns, int rows, std::span<const float> heights,
                      int area = NavMeshAreas::Walkable);
 
+  /// Every vertex, in the order added.
   const std::vector<Vector3>& Vertices() const { return m_Vertices; }
   /// Three vertex indices per triangle.
   const std::vector<int>& Indices() const { return m_Indices; }
@@ -87,7 +88,9 @@ class NavMeshSource {
   const std::vector<unsigned char>& Areas() const { return m_Areas; }
   /// The boxes added with AddBox.
   const std::vector<NavMeshSolidBox>& Solids() const { return m_Solids; }
+  /// How many triangles there are.
   int TriangleCount() const { return static_cast<int>(m_Areas.size()); }
+  /// Whether there is no triangle.
   bool Empty() const { return m_Areas.empty(); }
   /// A hash of every vertex, index, area and solid: equal sources give equal hashes.
   std::uint64_t Hash() const;
@@ -120,7 +123,9 @@ struct NavMeshBuildReport {
 /// A built navigation mesh, shared by whoever uses it. Immutable once built.
 class NavMeshData {
  public:
+  /// The Detour objects, private to the navigation sources.
   struct Impl;
+  /// Takes over a built or loaded mesh; Build and Load make them.
   explicit NavMeshData(std::unique_ptr<Impl> impl);
   ~NavMeshData();
   NavMeshData(const NavMeshData&) = delete;
@@ -138,9 +143,13 @@ class NavMeshData {
   /// Reads a mesh saved with the same key; null when missing, damaged or of another key.
   static std::shared_ptr<NavMeshData> Load(const std::string& path, std::uint64_t key);
 
+  /// The settings it was built with.
   const NavMeshBuildSettings& Settings() const;
+  /// Tiles that hold polygons.
   int TileCount() const;
+  /// Polygons over every tile.
   int PolygonCount() const;
+  /// The Detour objects, for the navigation sources.
   Impl& GetImpl() const { return *m_Impl; }
 
  private:
@@ -194,9 +203,11 @@ struct NavMesh {
 
   /// Makes `data` the world's current mesh; agents move onto it. Null clears it.
   static void SetData(World& world, std::shared_ptr<NavMeshData> data);
+  /// Makes `data` the current world's mesh.
   static void SetData(std::shared_ptr<NavMeshData> data);
   /// The world's current mesh, or null.
   static NavMeshData* Data(World& world);
+  /// The current world's mesh, or null.
   static NavMeshData* Data();
 };
 
