@@ -234,6 +234,23 @@ TEST(NavMeshAgentPlacement, AgentsWaitForAMeshAndForGroundNearThem) {
   EXPECT_EQ(hearth::NavMesh::Data(), nullptr);
 }
 
+TEST_F(NavMeshAgentTest, MoreAgentsThanTheCrowdFirstHoldsAllKeepTheirPaths) {
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 100; ++i) {
+    NavMeshAgent& agent =
+        MakeAgent({-9 + 0.9f * static_cast<float>(i % 20), 0, -9 + 1.2f * static_cast<float>(i / 20)});
+    agent.m_ObstacleAvoidanceType = hearth::ObstacleAvoidanceType::NoObstacleAvoidance;
+    ASSERT_TRUE(agent.SetDestination(agent.GetTransform().Position() + Vector3{0, 0, 14})) << i;
+    agents.push_back(&agent);
+  }
+  Advance(0.5);
+  for (std::size_t i = 0; i < agents.size(); ++i) {
+    EXPECT_TRUE(agents[i]->IsOnNavMesh()) << i;
+    EXPECT_TRUE(agents[i]->HasPath()) << i;
+    EXPECT_GT(Flat(agents[i]->Velocity()), 0.5f) << i;
+  }
+}
+
 // Two agents walking head on along one line, and where they stood after 12 seconds.
 std::vector<Vector3> CrossPaths() {
   hearth::World world;
