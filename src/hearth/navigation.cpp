@@ -76,7 +76,7 @@ struct Hasher {
       Mix(word);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, bytes + i, size - i);
+    if (size > i) std::memcpy(&tail, bytes + i, size - i);
     Mix(tail ^ (static_cast<std::uint64_t>(size) << 56));
   }
   void Mix(std::uint64_t word) {
