@@ -2,6 +2,7 @@
 // Private to the physics implementation (never include it from a public header): the
 // Bullet objects behind colliders and rigid bodies, and the world that owns them.
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -60,6 +61,16 @@ struct ShapeGeometry {
   int axis = 1;                                    ///< capsule axis in `frame`
 };
 
+/// A terrain's grid as its collider was built, for quick tests before Bullet's.
+struct FieldGrid {
+  int resolution = 0;
+  btScalar cellX = 1;
+  btScalar cellZ = 1;
+  /// Halfway between the lowest and the highest sample, where Bullet centres the field.
+  btScalar middle = 0;
+  Vector3 size;
+};
+
 /// The Bullet side of one registered collider.
 struct ColliderProxy {
   PhysicsWorld::Impl* world = nullptr;
@@ -71,6 +82,7 @@ struct ColliderProxy {
   BodyProxy* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;    ///< null when the collider has no geometry
   std::unique_ptr<btCollisionObject> object;  ///< Static and Moving only
+  btDbvtNode* leaf = nullptr;                 ///< in the query tree (every standalone but terrains)
   btTransform localInBody = btTransform::getIdentity();
   ShapeGeometry geometry;
   std::vector<PoseLink> chain;
@@ -79,6 +91,7 @@ struct ColliderProxy {
   std::vector<btScalar> vertices;
   std::vector<int> indices;
   std::vector<float> heights;
+  FieldGrid grid;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   bool shapeDirty = false;
 
@@ -95,8 +108,8 @@ struct BodyProxy {
   std::uint64_t sequence = 0;
   std::size_t slot = 0;
   std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btSphereShape> placeholder;  ///< the shape of a body with no parts
   std::unique_ptr<btRigidBody> rigid;
+  btDbvtNode* leaf = nullptr;
   std::vector<ColliderProxy*> parts;
   std::vector<ColliderProxy*> riders;
   std::vector<PoseLink> chain;
@@ -127,6 +140,11 @@ class PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
   std::unique_ptr<btOverlapFilterCallback> filter;
+  /// What queries walk: every standalone collider and body but terrains, whose boxes cover
+  /// everything and would unbalance the tree; terrains are asked on their own.
+  btDbvt queryTree;
+  btNodeStack queryStack;
+  std::vector<ColliderProxy*> terrains;
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;
@@ -159,6 +177,9 @@ class PhysicsWorld::Impl {
   void UpdateTriggers();
   bool IsIgnored(const Collider* a, const Collider* b) const;
   void RefreshPairs(ColliderProxy& proxy);
+  /// Puts a Bullet object's current box in the query tree.
+  void Track(const btCollisionObject& object, btDbvtNode*& leaf);
+  void Untrack(btDbvtNode*& leaf);
 
   // ---- queries (physics_queries.cpp)
   /// Whether a collider passes a query's layer mask and trigger rule.

@@ -152,6 +152,26 @@ bool ClipToBox(const btVector3& origin, const btVector3& direction, const btVect
   return true;
 }
 
+/// The highest terrain sample under a world rectangle (x, z); infinity when the rectangle
+/// covers too many cells for the look to pay.
+btScalar FieldTop(const ColliderProxy& proxy, btScalar minX, btScalar minZ, btScalar maxX, btScalar maxZ) {
+  constexpr int kMostCells = 256;
+  const FieldGrid& grid = proxy.grid;
+  btVector3 corner =
+      proxy.object->getWorldTransform().getOrigin() - btVector3(grid.size.x * 0.5f, grid.middle, grid.size.z * 0.5f);
+  int last = grid.resolution - 1;
+  int x0 = std::clamp(static_cast<int>(std::floor((minX - corner.x()) / grid.cellX)), 0, last);
+  int x1 = std::clamp(static_cast<int>(std::ceil((maxX - corner.x()) / grid.cellX)), 0, last);
+  int z0 = std::clamp(static_cast<int>(std::floor((minZ - corner.z()) / grid.cellZ)), 0, last);
+  int z1 = std::clamp(static_cast<int>(std::ceil((maxZ - corner.z()) / grid.cellZ)), 0, last);
+  if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCells) return BT_LARGE_FLOAT;
+  float top = -BT_LARGE_FLOAT;
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x)
+      top = std::max(top, proxy.heights[static_cast<std::size_t>(z * grid.resolution + x)]);
+  return corner.y() + top;
+}
+
 bool RayConcave(const ColliderProxy& proxy, const btVector3& origin, const btVector3& direction, btScalar maxT,
                 btScalar& t, btVector3& normal, int& triangle) {
   const btCollisionObject* object = proxy.object.get();
@@ -160,6 +180,13 @@ bool RayConcave(const ColliderProxy& proxy, const btVector3& origin, const btVec
   const btBroadphaseProxy& handle = *object->getBroadphaseHandle();
   btVector3 slack(0.01f, 0.01f, 0.01f);
   if (!ClipToBox(origin, direction, handle.m_aabbMin - slack, handle.m_aabbMax + slack, enter, leave)) return false;
+  if (proxy.kind == ColliderKind::Terrain) {
+    // Most view rays pass well above the ground under them.
+    btVector3 a = origin + direction * enter, b = origin + direction * leave;
+    btScalar top =
+        FieldTop(proxy, std::min(a.x(), b.x()), std::min(a.z(), b.z()), std::max(a.x(), b.x()), std::max(a.z(), b.z()));
+    if (std::min(a.y(), b.y()) > top + slack.y()) return false;
+  }
   btTransform from(btQuaternion::getIdentity(), origin + direction * enter);
   btTransform to(btQuaternion::getIdentity(), origin + direction * leave);
   ConcaveRayResult result;
@@ -235,30 +262,29 @@ struct RayQuery {
   }
 };
 
-class RayVisitor final : public btBroadphaseRayCallback {
- public:
-  RayVisitor(RayQuery& query, const btVector3& to) : m_Query(query) {
-    const btVector3& dir = query.direction;
-    for (int axis = 0; axis < 3; ++axis) {
-      m_rayDirectionInverse[axis] = dir[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[axis];
-      m_signs[axis] = m_rayDirectionInverse[axis] < 0;
-    }
-    m_lambda_max = dir.dot(to - query.origin);
-  }
-  bool process(const btBroadphaseProxy* proxy) override {
-    m_Query.Visit(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-
- private:
-  RayQuery& m_Query;
+/// Hands every leaf a tree walk reaches to a query.
+template <class Query>
+struct LeafVisitor final : btDbvt::ICollide {
+  explicit LeafVisitor(Query& target) : query(target) {}
+  void Process(const btDbvtNode* leaf) override { query.Visit(*static_cast<const btCollisionObject*>(leaf->data)); }
+  Query& query;
 };
 
 void RunRay(PhysicsWorld::Impl& impl, RayQuery& query) {
   btScalar reach = std::min<btScalar>(query.maxDistance, kFarRay);
   btVector3 to = query.origin + query.direction * reach;
-  RayVisitor visitor(query, to);
-  impl.broadphase.rayTest(query.origin, to, visitor);
+  const btVector3& dir = query.direction;
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    inverse[axis] = dir[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[axis];
+    signs[axis] = inverse[axis] < 0;
+  }
+  LeafVisitor<RayQuery> visitor(query);
+  btVector3 point(0, 0, 0);
+  impl.queryTree.rayTestInternal(impl.queryTree.m_root, query.origin, to, inverse, signs, reach, point, point,
+                                 impl.queryStack, visitor);
+  for (const ColliderProxy* terrain : impl.terrains) query.Test(*terrain);
 }
 
 // ---------------------------------------------------------------- exact overlap tests
@@ -305,6 +331,10 @@ struct SphereTriangleTest final : btTriangleCallback {
 bool SphereTouchesConcave(const btVector3& center, btScalar radius, const ColliderProxy& proxy) {
   if (!proxy.object) return false;
   // Concave shapes carry their scale in their vertices, so their frame keeps distances.
+  if (proxy.kind == ColliderKind::Terrain &&
+      center.y() - radius >
+          FieldTop(proxy, center.x() - radius, center.z() - radius, center.x() + radius, center.z() + radius))
+    return false;
   btVector3 local = proxy.object->getWorldTransform().invXform(center);
   btVector3 reach(radius, radius, radius);
   SphereTriangleTest test;
@@ -436,17 +466,14 @@ struct OverlapQuery {
   }
 };
 
-class AabbVisitor final : public btBroadphaseAabbCallback {
- public:
-  explicit AabbVisitor(OverlapQuery& query) : m_Query(query) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    m_Query.Visit(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
+void RunOverlap(PhysicsWorld::Impl& impl, OverlapQuery& query, const btVector3& min, const btVector3& max) {
+  LeafVisitor<OverlapQuery> visitor(query);
+  impl.queryTree.collideTVNoStackAlloc(impl.queryTree.m_root, btDbvtVolume::FromMM(min, max), impl.queryStack, visitor);
+  for (const ColliderProxy* terrain : impl.terrains) {
+    const btBroadphaseProxy* handle = terrain->object->getBroadphaseHandle();
+    if (handle != nullptr && TestAabbAgainstAabb2(min, max, handle->m_aabbMin, handle->m_aabbMax)) query.Test(*terrain);
   }
-
- private:
-  OverlapQuery& m_Query;
-};
+}
 
 std::vector<Collider*> Finish(OverlapQuery& query) {
   std::sort(query.found.begin(), query.found.end(),
@@ -583,8 +610,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 position, float radiu
   query.hitTriggers = impl.HitTriggers(triggers);
   query.firstOnly = firstOnly;
   btVector3 reach(radius, radius, radius);
-  AabbVisitor visitor(query);
-  impl.broadphase.aabbTest(query.center - reach, query.center + reach, visitor);
+  RunOverlap(impl, query, query.center - reach, query.center + reach);
   return Finish(query);
 }
 
@@ -608,8 +634,7 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExte
   query.shapeObject = &shapeObject;
   btVector3 min, max;
   shape.getAabb(query.frame, min, max);
-  AabbVisitor visitor(query);
-  impl.broadphase.aabbTest(min, max, visitor);
+  RunOverlap(impl, query, min, max);
   return Finish(query);
 }
 

@@ -18,6 +18,8 @@ namespace {
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kMinMass = 1e-4f;
+/// Colliders joining at once from which the broad phase's tree is rebuilt.
+constexpr std::size_t kRebuildAfter = 64;
 
 bool ChildShapesMayCollide(const btCollisionShape* first, const btCollisionShape* second) {
   auto* a = static_cast<const ColliderProxy*>(first->getUserPointer());
@@ -105,14 +107,8 @@ btTransform ShapeFrame(const ColliderProxy& proxy) {
       return MakeTransform(transform.Position(), transform.Rotation());
     case ColliderKind::Terrain: {
       // Bullet centres a height field on its middle; terrains start at their corner and never turn.
-      auto* terrain = collider.GetComponent<Terrain>();
-      Vector3 size = terrain != nullptr ? terrain->Size() : Vector3();
-      float middle = 0;
-      if (!proxy.heights.empty()) {
-        auto [low, high] = std::minmax_element(proxy.heights.begin(), proxy.heights.end());
-        middle = (*low + *high) * 0.5f;
-      }
-      return MakeTransform(transform.Position() + Vector3(size.x * 0.5f, middle, size.z * 0.5f),
+      const FieldGrid& grid = proxy.grid;
+      return MakeTransform(transform.Position() + Vector3(grid.size.x * 0.5f, grid.middle, grid.size.z * 0.5f),
                            Quaternion::Identity());
     }
   }
@@ -194,6 +190,7 @@ PhysicsWorld::Impl::~Impl() {
     if (body->inWorld) dynamics.removeRigidBody(body->rigid.get());
   for (const auto& proxy : colliders)
     if (proxy->object) dynamics.removeCollisionObject(proxy->object.get());
+  queryTree.clear();
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : m_Impl(std::make_unique<Impl>(world)) {}
@@ -246,6 +243,11 @@ void PhysicsWorld::Impl::Sync() {
     pendingColliders.clear();
     for (const Ref<Collider>& collider : waiting)
       if (collider && collider->m_Proxy == nullptr && collider->IsActiveAndEnabled()) AddCollider(*collider);
+    // One by one, the trees grow lopsided; a level's worth is rebuilt whole.
+    if (waiting.size() >= kRebuildAfter) {
+      broadphase.optimize();
+      queryTree.optimizeTopDown();
+    }
   }
   if (!dirtyShapes.empty()) {
     std::vector<ColliderProxy*> dirty = std::move(dirtyShapes);
@@ -384,7 +386,13 @@ void PhysicsWorld::Impl::RebuildShape(ColliderProxy& proxy) {
       auto field = std::make_unique<btHeightfieldTerrainShape>(resolution, resolution, proxy.heights.data(), *low,
                                                                *high, 1, false);
       float cells = static_cast<float>(resolution - 1);
-      field->setLocalScaling(btVector3(std::max(size.x, kMinExtent) / cells, 1, std::max(size.z, kMinExtent) / cells));
+      FieldGrid& grid = proxy.grid;
+      grid.resolution = resolution;
+      grid.size = size;
+      grid.cellX = std::max(size.x, kMinExtent) / cells;
+      grid.cellZ = std::max(size.z, kMinExtent) / cells;
+      grid.middle = (*low + *high) * 0.5f;
+      field->setLocalScaling(btVector3(grid.cellX, 1, grid.cellZ));
       proxy.shape = std::move(field);
       break;
     }
@@ -433,6 +441,26 @@ void PhysicsWorld::Impl::Place(ColliderProxy& proxy) {
   dynamics.addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   // Sleeping fixed objects are skipped by the step's box updates and by sleeping bodies.
   object.forceActivationState(proxy.role == ProxyRole::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+  if (proxy.kind == ColliderKind::Terrain)
+    terrains.push_back(&proxy);
+  else
+    Track(object, proxy.leaf);
+}
+
+void PhysicsWorld::Impl::Track(const btCollisionObject& object, btDbvtNode*& leaf) {
+  btVector3 min, max;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
+  btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+  if (leaf == nullptr)
+    leaf = queryTree.insert(volume, const_cast<btCollisionObject*>(&object));
+  else
+    queryTree.update(leaf, volume);
+}
+
+void PhysicsWorld::Impl::Untrack(btDbvtNode*& leaf) {
+  if (leaf == nullptr) return;
+  queryTree.remove(leaf);
+  leaf = nullptr;
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderProxy& proxy) {
@@ -442,6 +470,8 @@ void PhysicsWorld::Impl::Unplace(ColliderProxy& proxy) {
     proxy.body->dirty = true;
   } else {
     if (proxy.object) {
+      Untrack(proxy.leaf);
+      std::erase(terrains, &proxy);
       dynamics.removeCollisionObject(proxy.object.get());
       proxy.object.reset();
     }
@@ -458,6 +488,7 @@ void PhysicsWorld::Impl::UpdateStandalone(ColliderProxy& proxy) {
   if (!proxy.object) return;
   proxy.object->setWorldTransform(frame);
   dynamics.updateSingleAabb(proxy.object.get());
+  if (proxy.leaf != nullptr) Track(*proxy.object, proxy.leaf);
 }
 
 // ---------------------------------------------------------------- bodies
@@ -495,6 +526,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyProxy& body) {
   carried.insert(carried.end(), body.riders.begin(), body.riders.end());
   for (ColliderProxy* proxy : carried) Unplace(*proxy);
   if (body.inWorld) dynamics.removeRigidBody(body.rigid.get());
+  Untrack(body.leaf);
   body.body->m_Proxy = nullptr;
   std::size_t slot = body.slot;
   std::unique_ptr<BodyProxy> owned = std::move(bodies[slot]);
@@ -533,6 +565,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& body) {
   rigid.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   rigid.setDeactivationTime(0);
   UpdatePartGeometry(body);
+  Track(rigid, body.leaf);
 }
 
 void PhysicsWorld::Impl::UpdatePartGeometry(BodyProxy& body) {
@@ -560,6 +593,7 @@ void PhysicsWorld::Impl::PollTransforms() {
       rigid.activate(true);
     }
     if (body.inWorld) dynamics.updateSingleAabb(&rigid);
+    Track(rigid, body.leaf);
     UpdatePartGeometry(body);
     // Parts on the body's own object share its scale but not its chain.
     for (ColliderProxy* part : body.parts)
@@ -610,6 +644,7 @@ void PhysicsWorld::Impl::WriteBack() {
     transform.SetPosition(FromBt(pose.getOrigin()));
     transform.SetRotation(FromBt(pose.getRotation()));
     TakeChain(transform, nullptr, body.chain);
+    Track(*body.rigid, body.leaf);
     UpdatePartGeometry(body);
     for (ColliderProxy* rider : body.riders) UpdateStandalone(*rider);
   }
