@@ -406,7 +406,8 @@ void PhysicsWorld::Impl::Place(ColliderProxy& proxy) {
   bool concave = proxy.kind == ColliderKind::Mesh || proxy.kind == ColliderKind::Terrain;
   bool character = collider.GetComponent<CharacterController>() != nullptr;
   proxy.body = body;
-  if (body != nullptr && !proxy.IsTrigger() && !concave)
+  // Only its controller moves a character, so it never joins a body's shape.
+  if (body != nullptr && !proxy.IsTrigger() && !concave && !character)
     proxy.role = ProxyRole::Part;
   else if (body != nullptr || character)
     proxy.role = ProxyRole::Moving;
