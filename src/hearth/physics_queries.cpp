@@ -172,6 +172,24 @@ btScalar FieldTop(const ColliderProxy& proxy, btScalar minX, btScalar minZ, btSc
   return corner.y() + top;
 }
 
+/// The terrain's height under a world point on the collider's triangles; false outside it.
+bool FieldHeightAt(const ColliderProxy& proxy, btScalar x, btScalar z, btScalar& height) {
+  const FieldGrid& grid = proxy.grid;
+  btVector3 corner =
+      proxy.object->getWorldTransform().getOrigin() - btVector3(grid.size.x * 0.5f, grid.middle, grid.size.z * 0.5f);
+  btScalar fx = (x - corner.x()) / grid.cellX, fz = (z - corner.z()) / grid.cellZ;
+  int last = grid.resolution - 1;
+  if (!(fx >= 0 && fz >= 0 && fx <= last && fz <= last)) return false;
+  int ix = std::min(static_cast<int>(fx), last - 1), iz = std::min(static_cast<int>(fz), last - 1);
+  btScalar tx = fx - static_cast<btScalar>(ix), tz = fz - static_cast<btScalar>(iz);
+  auto at = [&](int cx, int cz) { return proxy.heights[static_cast<std::size_t>(cz * grid.resolution + cx)]; };
+  btScalar h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
+  btScalar local =
+      tx + tz <= 1 ? h00 + (h10 - h00) * tx + (h01 - h00) * tz : h11 + (h01 - h11) * (1 - tx) + (h10 - h11) * (1 - tz);
+  height = corner.y() + local;
+  return true;
+}
+
 bool RayConcave(const ColliderProxy& proxy, const btVector3& origin, const btVector3& direction, btScalar maxT,
                 btScalar& t, btVector3& normal, int& triangle) {
   const btCollisionObject* object = proxy.object.get();
@@ -331,10 +349,15 @@ struct SphereTriangleTest final : btTriangleCallback {
 bool SphereTouchesConcave(const btVector3& center, btScalar radius, const ColliderProxy& proxy) {
   if (!proxy.object) return false;
   // Concave shapes carry their scale in their vertices, so their frame keeps distances.
-  if (proxy.kind == ColliderKind::Terrain &&
-      center.y() - radius >
-          FieldTop(proxy, center.x() - radius, center.z() - radius, center.x() + radius, center.z() + radius))
-    return false;
+  if (proxy.kind == ColliderKind::Terrain) {
+    if (center.y() - radius >
+        FieldTop(proxy, center.x() - radius, center.z() - radius, center.x() + radius, center.z() + radius))
+      return false;
+    // Above the ground and reaching down to it: the ground right below is within reach.
+    btScalar ground = 0;
+    if (FieldHeightAt(proxy, center.x(), center.z(), ground) && center.y() >= ground && center.y() - radius <= ground)
+      return true;
+  }
   btVector3 local = proxy.object->getWorldTransform().invXform(center);
   btVector3 reach(radius, radius, radius);
   SphereTriangleTest test;

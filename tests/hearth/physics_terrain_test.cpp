@@ -68,6 +68,34 @@ TEST_F(PhysicsTest, HeightsRoundTripAndTheColliderFollowsThem) {
   EXPECT_EQ(terrain.GetHeights(), heights);
 }
 
+TEST_F(PhysicsTest, OverlapsMeetTheTerrainSurfaceWhereverItIsNearest) {
+  // A ramp at 45 degrees: the ground is at y = x over 0 <= x <= 10.
+  TerrainData ramp;
+  ramp.m_HeightmapResolution = 3;
+  ramp.m_Size = {10, 10, 10};
+  MakeTerrain({0, 0, 0}, ramp).SetHeights({0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 1});
+  struct Case {
+    float y;
+    float radius;
+    bool touches;  // the distance to the ramp from (5, y, 5) is |y - 5| / sqrt(2)
+  };
+  const std::vector<Case> spheres = {
+      {7, 2.5f, true},                     // straight down reaches the ground
+      {8, 2.5f, true},                     // straight down does not, but the slope is nearer
+      {9, 2.5f, false}, {3, 1.0f, false},  // under the ground, not reaching it
+      {3, 1.5f, true},
+  };
+  for (const Case& c : spheres) {
+    SCOPED_TRACE(testing::Message() << c.y << " " << c.radius);
+    EXPECT_EQ(Physics::CheckSphere({5, c.y, 5}, c.radius), c.touches);
+  }
+  const std::vector<Case> boxes = {{7, 1.2f, true}, {7, 0.8f, false}};  // the lowest corner is at (5 + h, 7 - h)
+  for (const Case& c : boxes) {
+    SCOPED_TRACE(c.radius);
+    EXPECT_EQ(Physics::CheckBox({5, c.y, 5}, {c.radius, c.radius, c.radius}), c.touches);
+  }
+}
+
 TEST_F(PhysicsTest, TreeListRoundTripsAndHidesByScale) {
   Terrain& terrain = MakeTerrain({10, 0, 20}, Hills(1));
   std::vector<TreeInstance> trees(3);
