@@ -14,7 +14,7 @@ using hearth_test::PhysicsTest;
 
 namespace {
 
-class CharacterTest : public PhysicsTest {
+class PhysicsCharacterTest : public PhysicsTest {
  public:
   /// A walker with its feet at `feet`: a capsule 1.8 high and 0.35 wide standing on its object's position.
   CharacterController& Walker(Vector3 feet) {
@@ -38,7 +38,7 @@ class CharacterTest : public PhysicsTest {
   }
 };
 
-TEST_F(CharacterTest, WalksOnFlatGroundAtItsHeight) {
+TEST_F(PhysicsCharacterTest, WalksOnFlatGroundAtItsHeight) {
   Box("floor", {0, -0.5f, 0}, {40, 1, 40});
   CharacterController& walker = Walker({0, 0.5f, 0});
   Walk(walker, {3, 0, 0}, 50);
@@ -48,7 +48,7 @@ TEST_F(CharacterTest, WalksOnFlatGroundAtItsHeight) {
   EXPECT_NEAR(Feet(walker).z, 0, 1e-3f);
 }
 
-TEST_F(CharacterTest, StopsAtAWallAndSlidesAlongIt) {
+TEST_F(PhysicsCharacterTest, StopsAtAWallAndSlidesAlongIt) {
   Box("floor", {0, -0.5f, 0}, {40, 1, 40});
   Box("wall", {2.5f, 1, 0}, {1, 2, 40});
   CharacterController& walker = Walker({0, 0, 0});
@@ -59,7 +59,7 @@ TEST_F(CharacterTest, StopsAtAWallAndSlidesAlongIt) {
   EXPECT_TRUE(walker.IsGrounded());
 }
 
-TEST_F(CharacterTest, StepsOntoLowEdgesOnly) {
+TEST_F(PhysicsCharacterTest, StepsOntoLowEdgesOnly) {
   struct Case {
     float edge;
     bool climbs;
@@ -84,7 +84,7 @@ TEST_F(CharacterTest, StepsOntoLowEdgesOnly) {
   }
 }
 
-TEST_F(CharacterTest, StandsOnGentleSlopesAndSlidesDownSteepOnes) {
+TEST_F(PhysicsCharacterTest, StandsOnGentleSlopesAndSlidesDownSteepOnes) {
   struct Case {
     float degrees;
     bool stands;
@@ -108,7 +108,7 @@ TEST_F(CharacterTest, StandsOnGentleSlopesAndSlidesDownSteepOnes) {
   }
 }
 
-TEST_F(CharacterTest, KeepsToTheGroundDownSmallDropsAndFallsOffHighOnes) {
+TEST_F(PhysicsCharacterTest, KeepsToTheGroundDownSmallDropsAndFallsOffHighOnes) {
   Box("high", {-5, -0.5f, 0}, {10, 1, 10});
   Box("small drop", {5, -0.7f, 0}, {10, 1, 10});
   Box("cliff", {10, -3.5f, 10}, {40, 1, 10});
@@ -123,7 +123,7 @@ TEST_F(CharacterTest, KeepsToTheGroundDownSmallDropsAndFallsOffHighOnes) {
   EXPECT_NEAR(Feet(walker).y, -3, 0.03f);
 }
 
-TEST_F(CharacterTest, WalksOverTerrainHills) {
+TEST_F(PhysicsCharacterTest, WalksOverTerrainHills) {
   hearth::TerrainData data;
   data.m_HeightmapResolution = 33;
   data.m_Size = {64, 6, 64};

@@ -20,7 +20,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class TriggerTest : public PhysicsTest {
+class PhysicsTriggerTest : public PhysicsTest {
  public:
   void SetUp() override { Journal().clear(); }
 
@@ -42,7 +42,7 @@ class TriggerTest : public PhysicsTest {
   }
 };
 
-TEST_F(TriggerTest, StaySoundsEveryPhysicsStepWhileInsideThenExitOnce) {
+TEST_F(PhysicsTriggerTest, StaySoundsEveryPhysicsStepWhileInsideThenExitOnce) {
   hearth::BoxCollider& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   Probe(zone.GetGameObject(), "zone");
   hearth::GameObject& ball = KinematicBall({-3, 0, 0});
@@ -65,7 +65,7 @@ TEST_F(TriggerTest, StaySoundsEveryPhysicsStepWhileInsideThenExitOnce) {
   EXPECT_EQ(perStep[9], (Lines{"zone.Exit(ball)", "ball.Exit(zone)"}));
 }
 
-TEST_F(TriggerTest, AFrameOfTwoFixedStepsStaysTwice) {
+TEST_F(PhysicsTriggerTest, AFrameOfTwoFixedStepsStaysTwice) {
   hearth::BoxCollider& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   Probe(zone.GetGameObject(), "zone");
   KinematicBall({0, 0, 0});
@@ -75,7 +75,7 @@ TEST_F(TriggerTest, AFrameOfTwoFixedStepsStaysTwice) {
   EXPECT_EQ(Take(), (Lines{"zone.Stay(ball)", "zone.Stay(ball)"}));
 }
 
-TEST_F(TriggerTest, StillThingsDoNotTriggerEachOther) {
+TEST_F(PhysicsTriggerTest, StillThingsDoNotTriggerEachOther) {
   hearth::BoxCollider& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   Probe(zone.GetGameObject(), "zone");
   Box("crate", {0.5f, 0, 0}, {1, 1, 1});
@@ -84,7 +84,7 @@ TEST_F(TriggerTest, StillThingsDoNotTriggerEachOther) {
   EXPECT_EQ(Take(), Lines{});
 }
 
-TEST_F(TriggerTest, FallingBodyAndWalkingCharacterAreHeard) {
+TEST_F(PhysicsTriggerTest, FallingBodyAndWalkingCharacterAreHeard) {
   hearth::BoxCollider& zone = Box("zone", {0, 0, 0}, {4, 1, 4}, 0, true);
   Probe(zone.GetGameObject(), "zone");
   hearth::SphereCollider& rock = Sphere("rock", {0, 2, 0}, 0.25f);
@@ -101,7 +101,7 @@ TEST_F(TriggerTest, FallingBodyAndWalkingCharacterAreHeard) {
   EXPECT_EQ(Take(), Lines{"zone.Enter(walker)"});
 }
 
-TEST_F(TriggerTest, ABodysObjectHearsWhatItsChildColliderMeetsAndDisabledBehavioursHearToo) {
+TEST_F(PhysicsTriggerTest, ABodysObjectHearsWhatItsChildColliderMeetsAndDisabledBehavioursHearToo) {
   hearth::BoxCollider& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   Probe(zone.GetGameObject(), "zone").SetEnabled(false);
   hearth::GameObject& root = Object("root", {0, 5, 0});
@@ -118,7 +118,7 @@ TEST_F(TriggerTest, ABodysObjectHearsWhatItsChildColliderMeetsAndDisabledBehavio
   EXPECT_EQ(Take(), (Lines{"zone.Enter(part)", "part.Enter(zone)", "root.Enter(zone)"}));
 }
 
-TEST_F(TriggerTest, IgnoredPairsNeitherTriggerNorTouch) {
+TEST_F(PhysicsTriggerTest, IgnoredPairsNeitherTriggerNorTouch) {
   hearth::BoxCollider& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   Probe(zone.GetGameObject(), "zone");
   hearth::GameObject& ball = KinematicBall({0, 0, 0});
@@ -143,7 +143,7 @@ TEST_F(TriggerTest, IgnoredPairsNeitherTriggerNorTouch) {
   EXPECT_NEAR(crate.GetTransform().Position().y, 1.0f, 0.05f);
 }
 
-TEST_F(TriggerTest, ColliderLeavingTheWorldInsideAZoneDropsItsContactWithoutExit) {
+TEST_F(PhysicsTriggerTest, ColliderLeavingTheWorldInsideAZoneDropsItsContactWithoutExit) {
   hearth::BoxCollider& zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
   Probe(zone.GetGameObject(), "zone");
   hearth::GameObject& ball = KinematicBall({0, 0, 0});
