@@ -7,6 +7,7 @@
 
 #include "app/expect.h"
 #include "app/inventory_commands.h"
+#include "app/physics_commands.h"
 #include "app/rewards_commands.h"
 #include "app/script_lexer.h"
 #include "app/state_atmosphere.h"
@@ -41,6 +42,8 @@ constexpr FeatureEntry kFeatureCommands[] = {
     {"press-slot", PressSlotCommand},       {"release-slot", ReleaseSlotCommand},
     {"drag-slot", DragSlotCommand},         {"hold-key", HoldKeyCommand},
     {"ad", AdCommand},
+    {"joystick", JoystickCommand},          {"look", LookCommand},
+    {"teleport", TeleportCommand},
 };
 
 nlohmann::json PrefValueJson(const hearth::PreferenceValue& value) {
@@ -134,6 +137,14 @@ bool Driver::Execute(const Words& words) {
     std::string error;
     if (!feature.run(*m_World, Words(words.begin() + 1, words.end()), error)) return Fail(command + ": " + error);
     m_World->FlushDestroyed();
+    return true;
+  }
+  if (command == "raycast") {
+    nlohmann::json printed;
+    std::string error;
+    if (!RaycastCommand(*m_World, Words(words.begin() + 1, words.end()), printed, error))
+      return Fail("raycast: " + error);
+    Print(printed);
     return true;
   }
   if (command == "quit") {
