@@ -631,15 +631,27 @@ void PhysicsWorld::Impl::PollTransforms() {
       if (compound.getChildShape(child) == proxy.shape.get())
         compound.updateChildTransform(child, proxy.localInBody, true);
     proxy.geometry.frame = body.rigid->getWorldTransform() * proxy.localInBody;
-    body.dirty = true;
+    // Mass and inertia matter only to a dynamic body; a kinematic one (animated parts) needs its box.
+    if (body.IsDynamic()) {
+      body.dirty = true;
+    } else if (body.inWorld) {
+      dynamics.updateSingleAabb(body.rigid.get());
+      Track(*body.rigid, body.leaf);
+    }
   }
   seenChanges = changes;
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-  for (const auto& owned : bodies) {
-    BodyProxy& body = *owned;
-    if (!body.IsDynamic() || !body.inWorld || !body.rigid->isActive()) continue;
+  std::vector<BodyProxy*> moved;
+  for (const auto& owned : bodies)
+    if (owned->IsDynamic() && owned->inWorld && owned->rigid->isActive()) moved.push_back(owned.get());
+  // Parents first: a body below another takes its local pose from where the parent already is.
+  std::sort(moved.begin(), moved.end(), [](const BodyProxy* a, const BodyProxy* b) {
+    return a->chain.size() != b->chain.size() ? a->chain.size() < b->chain.size() : a->sequence < b->sequence;
+  });
+  for (BodyProxy* proxy : moved) {
+    BodyProxy& body = *proxy;
     const btTransform& pose = body.rigid->getWorldTransform();
     Transform& transform = body.body->GetTransform();
     transform.SetPosition(FromBt(pose.getOrigin()));

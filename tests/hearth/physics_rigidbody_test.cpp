@@ -169,6 +169,18 @@ TEST_F(PhysicsTest, CollidersBelowABodyMoveWithItAndStandStillWithoutIt) {
   EXPECT_FLOAT_EQ(root.GetTransform().Position().y, y);
 }
 
+TEST_F(PhysicsTest, ABodyBelowAnotherFallsOnItsOwn) {
+  // The child's body joins first, so a careless write-back would move it with its parent too.
+  hearth::SphereCollider& child = Sphere("child", {3, 10, 0}, 0.5f);
+  Body(child.GetGameObject());
+  hearth::SphereCollider& parent = Sphere("parent", {0, 10, 0}, 0.5f);
+  child.GetTransform().SetParent(&parent.GetTransform());
+  Body(parent.GetGameObject());
+  Steps(25);
+  EXPECT_NEAR(parent.GetTransform().Position().y, child.GetTransform().Position().y, 1e-3f);
+  EXPECT_NEAR(child.GetTransform().Position().y, 10 - 9.81f * 0.02f * 0.02f * 25 * 26 / 2, 1e-2f);
+}
+
 TEST_F(PhysicsTest, BodyPlacedByItsTransformCarriesOnFromThere) {
   Rigidbody& body = FreeBall(*this, {0, 10, 0});
   Steps(10);
