@@ -13,9 +13,11 @@ namespace hearth {
 /// Which sides of the capsule met something during a move; flags, combined with `|`.
 enum class CollisionFlags { None = 0, Sides = 1, Above = 2, Below = 4 };
 
+/// Both sets of flags.
 constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
   return static_cast<CollisionFlags>(static_cast<int>(a) | static_cast<int>(b));
 }
+/// Adds flags, keeping those already set.
 constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
 /// Whether `flags` has every flag of `wanted`.
 constexpr bool HasFlags(CollisionFlags flags, CollisionFlags wanted) {
@@ -43,6 +45,7 @@ class CharacterController final : public Behaviour {
   bool IsGrounded() const { return m_Grounded; }
   /// Of the last move: distance moved over the frame's (or fixed step's) time.
   Vector3 Velocity() const { return m_Velocity; }
+  /// What the last move met.
   CollisionFlags Flags() const { return m_Flags; }
   /// The ground's normal under the character; up when it has none.
   Vector3 GroundNormal() const { return m_GroundNormal; }

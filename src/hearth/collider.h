@@ -22,9 +22,11 @@ class Collider : public Behaviour {
  public:
   ~Collider() override;
 
+  /// Which shape this is.
   virtual ColliderKind Kind() const = 0;
   /// A trigger reports overlaps to behaviours and is never pushed or pushes.
   bool IsTrigger() const { return m_IsTrigger; }
+  /// Makes it a trigger or a solid collider; queries see the change at once.
   void SetIsTrigger(bool trigger);
   /// The rigid body this collider moves with, or null when it is static.
   Rigidbody* AttachedRigidbody() const;
@@ -52,9 +54,13 @@ class BoxCollider final : public Collider {
   HEARTH_TYPE(BoxCollider, Collider)
  public:
   ColliderKind Kind() const override { return ColliderKind::Box; }
+  /// The box's centre in the object's space.
   Vector3 Center() const { return m_Center; }
+  /// Moves the box within its object.
   void SetCenter(Vector3 center);
+  /// Edge lengths in the object's space.
   Vector3 Size() const { return m_Size; }
+  /// Resizes the box; queries see it at once.
   void SetSize(Vector3 size);
   void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
 
@@ -68,9 +74,13 @@ class SphereCollider final : public Collider {
   HEARTH_TYPE(SphereCollider, Collider)
  public:
   ColliderKind Kind() const override { return ColliderKind::Sphere; }
+  /// The ball's centre in the object's space.
   Vector3 Center() const { return m_Center; }
+  /// Moves the ball within its object.
   void SetCenter(Vector3 center);
+  /// Radius before the object's scale.
   float Radius() const { return m_Radius; }
+  /// Resizes the ball; queries see it at once.
   void SetRadius(float radius);
 
  private:
@@ -83,14 +93,21 @@ class CapsuleCollider final : public Collider {
   HEARTH_TYPE(CapsuleCollider, Collider)
  public:
   ColliderKind Kind() const override { return ColliderKind::Capsule; }
+  /// The capsule's centre in the object's space.
   Vector3 Center() const { return m_Center; }
+  /// Moves the capsule within its object.
   void SetCenter(Vector3 center);
+  /// Radius of the caps and the side, before the object's scale.
   float Radius() const { return m_Radius; }
+  /// Resizes the capsule's girth; queries see it at once.
   void SetRadius(float radius);
   /// End to end, caps included; never less than twice the radius in effect.
   float Height() const { return m_Height; }
+  /// Resizes the capsule's length; queries see it at once.
   void SetHeight(float height);
+  /// The object's axis it lies along: 0 X, 1 Y, 2 Z.
   int Direction() const { return m_Direction; }
+  /// Lays the capsule along another axis of its object.
   void SetDirection(int axis);
 
  private:
@@ -106,7 +123,9 @@ class MeshCollider final : public Collider {
   HEARTH_TYPE(MeshCollider, Collider)
  public:
   ColliderKind Kind() const override { return ColliderKind::Mesh; }
+  /// Corners in the object's space.
   const std::vector<Vector3>& Vertices() const { return m_Vertices; }
+  /// Three indices into the corners per triangle.
   const std::vector<int>& Triangles() const { return m_Triangles; }
   /// Replaces the mesh; indices outside the vertex list drop their triangle.
   void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);

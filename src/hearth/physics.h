@@ -46,10 +46,13 @@ struct RaycastHit {
 /// The current world's physics.
 class Physics {
  public:
+  /// The layer that default masks leave out.
   static constexpr int kIgnoreRaycastLayer = 2;
   /// Every layer but "Ignore Raycast" (2).
   static constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+  /// Every layer.
   static constexpr int kAllLayers = ~0;
+  /// No limit to a ray's length.
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
   /// Whether anything is hit within `maxDistance` along the ray.
@@ -85,13 +88,16 @@ class Physics {
   /// Stops (or restarts) contacts and trigger reports between two colliders; kept until
   /// one of them is destroyed.
   static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+  /// Whether the pair is ignored.
   static bool GetIgnoreCollision(const Collider& a, const Collider& b);
 
   /// (0, -9.81, 0) by default.
   static Vector3 Gravity();
+  /// Changes gravity for every body, sleeping ones included.
   static void SetGravity(Vector3 gravity);
   /// What QueryTriggerInteraction::UseGlobal means; true by default.
   static bool QueriesHitTriggers();
+  /// Changes what QueryTriggerInteraction::UseGlobal means.
   static void SetQueriesHitTriggers(bool hit);
   /// Brings colliders up to date with their transforms now; queries and steps do it themselves.
   static void SyncTransforms();

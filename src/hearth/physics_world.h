@@ -50,6 +50,7 @@ struct SweepHit {
 /// The physics world of a World, made by World::Physics() on first use.
 class PhysicsWorld {
  public:
+  /// An empty physics world for `world`, gravity (0, -9.81, 0).
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
@@ -61,21 +62,31 @@ class PhysicsWorld {
   void Sync();
 
   // ---- the components' side
+  /// A collider to join at the next sync (colliders call it when enabled).
   void Add(Collider& collider);
+  /// Takes a collider out now (colliders call it when disabled).
   void Remove(Collider& collider);
   /// Drops what was kept about a collider that is being destroyed.
   void Forget(Collider& collider);
+  /// Rebuilds a collider's shape and role at the next sync.
   void ShapeChanged(Collider& collider);
+  /// A body to join at the next sync.
   void Add(Rigidbody& body);
+  /// Takes a body out now; what moved with it stands still or moves with the next body up.
   void Remove(Rigidbody& body);
+  /// Applies a body's changed settings at the next sync.
   void BodyChanged(Rigidbody& body);
 
   // ---- queries, as hearth::Physics documents them
+  /// The nearest hit (into `hit` when not null).
   bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers, RaycastHit* hit);
+  /// The nearest hit on each collider, nearest first.
   std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                      QueryTriggerInteraction triggers);
+  /// Colliders touching the sphere; only the first one found with `firstOnly`.
   std::vector<Collider*> OverlapSphere(Vector3 position, float radius, int layerMask, QueryTriggerInteraction triggers,
                                        bool firstOnly = false);
+  /// Colliders touching the turned box; only the first one found with `firstOnly`.
   std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
                                     QueryTriggerInteraction triggers, bool firstOnly = false);
   /// Sweeps a capsule (cap centres `a` and `b`) along a unit direction; triggers never stop it.
@@ -85,16 +96,25 @@ class PhysicsWorld {
   Vector3 CapsulePenetration(Vector3 a, Vector3 b, float radius, const SweepFilter& filter);
 
   // ---- settings
+  /// Stops or restarts contacts and trigger reports between two colliders.
   void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+  /// Whether the pair is ignored.
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+  /// The pull on every body that uses gravity.
   Vector3 Gravity() const;
+  /// Changes gravity for every body, sleeping ones included.
   void SetGravity(Vector3 gravity);
+  /// Whether QueryTriggerInteraction::UseGlobal sees triggers.
   bool QueriesHitTriggers() const;
+  /// Changes what QueryTriggerInteraction::UseGlobal means.
   void SetQueriesHitTriggers(bool hit);
 
+  /// What the world holds now, after a sync.
   PhysicsStats Stats();
 
+  /// The Bullet side, defined in the private physics_bullet.h.
   class Impl;
+  /// The Bullet side, for the engine's own physics sources.
   Impl& Internals() { return *m_Impl; }
 
  private:

@@ -26,38 +26,55 @@ class Rigidbody final : public Behaviour {
  public:
   ~Rigidbody() override;
 
+  /// Kilograms (1 by default).
   float Mass() const { return m_Mass; }
+  /// Changes the mass; forces and contacts use it from the next step.
   void SetMass(float mass);
   /// Linear drag: the share of velocity lost per second, roughly.
   float Drag() const { return m_Drag; }
+  /// Changes the linear drag.
   void SetDrag(float drag);
+  /// The same for turning (0.05 by default).
   float AngularDrag() const { return m_AngularDrag; }
+  /// Changes the angular drag.
   void SetAngularDrag(float drag);
+  /// Whether gravity pulls it.
   bool UseGravity() const { return m_UseGravity; }
+  /// Lets gravity pull it, or not.
   void SetUseGravity(bool use);
+  /// Follows its transform instead of being simulated.
   bool IsKinematic() const { return m_IsKinematic; }
+  /// Hands it to its transform, or to the simulation (from rest).
   void SetIsKinematic(bool kinematic);
   /// Radians per second; angular velocities are held to it (7 by default).
   float MaxAngularVelocity() const { return m_MaxAngularVelocity; }
+  /// Changes the limit, holding the present spin to it.
   void SetMaxAngularVelocity(float radiansPerSecond);
 
   /// Units per second, world space.
   Vector3 Velocity() const;
+  /// Sets the velocity and wakes the body.
   void SetVelocity(Vector3 velocity);
   /// Radians per second about each world axis.
   Vector3 AngularVelocity() const;
   /// Held to the maximum angular velocity.
   void SetAngularVelocity(Vector3 radiansPerSecond);
+  /// Pushes the body at its centre; wakes it.
   void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
   /// A force at a world point, which also turns the body.
   void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode = ForceMode::Force);
+  /// Turns the body about each world axis; wakes it.
   void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
   /// Moves a kinematic body so that it sweeps others along; places any other body.
   void MovePosition(Vector3 position);
+  /// Turns a kinematic body so that it sweeps others along; turns any other body.
   void MoveRotation(Quaternion rotation);
 
+  /// At rest and left out of the simulation until something touches or pushes it.
   bool IsSleeping() const;
+  /// Brings a sleeping body back into the simulation.
   void WakeUp();
+  /// Stops the body and puts it to sleep.
   void Sleep();
 
  protected:

@@ -62,7 +62,9 @@ struct TreeInstance {
   float m_Rotation = 0;
   Color m_Color = Color::White();
   Color m_LightmapColor = Color::White();
+  /// Which of the terrain's tree prototypes it is.
   int m_PrototypeIndex = 0;
+  /// Field by field.
   bool operator==(const TreeInstance&) const = default;
 };
 
@@ -83,7 +85,9 @@ struct TerrainData {
 /// Reads a TerrainData and checks that its parts agree.
 template <>
 struct FieldCodec<TerrainData> {
+  /// Reads the fields, then checks the heights' count, the resolution, the size and the trees.
   static void Read(const ContentNode& node, TerrainData& value, ReadContext& context);
+  /// A copy for a cloned terrain.
   static void Copy(const TerrainData& source, TerrainData& target, const CloneMap&) { target = source; }
 };
 
@@ -97,10 +101,13 @@ class Terrain final : public Behaviour {
   /// The first terrain of the loaded scenes, or null.
   static Terrain* ActiveTerrain();
 
+  /// Everything the terrain is made of.
   const TerrainData& Data() const { return m_TerrainData; }
   /// Replaces everything; heights left empty are made from the data's noise.
   void SetTerrainData(TerrainData data);
+  /// Height samples per side.
   int HeightmapResolution() const { return m_TerrainData.m_HeightmapResolution; }
+  /// Width (x), greatest height (y) and length (z), units.
   Vector3 Size() const { return m_TerrainData.m_Size; }
 
   /// Height of a sample, units above the terrain's corner.
@@ -114,10 +121,15 @@ class Terrain final : public Behaviour {
   /// terrain, the nearest edge.
   float SampleHeight(Vector3 worldPosition) const;
 
+  /// The kinds of tree, by index.
   const std::vector<TreePrototype>& TreePrototypes() const { return m_TerrainData.m_TreePrototypes; }
+  /// Replaces the kinds of tree.
   void SetTreePrototypes(std::vector<TreePrototype> prototypes);
+  /// Every tree, in list order.
   const std::vector<TreeInstance>& TreeInstances() const { return m_TerrainData.m_TreeInstances; }
+  /// Replaces the whole tree list.
   void SetTreeInstances(std::vector<TreeInstance> trees);
+  /// How many trees the list holds.
   int TreeInstanceCount() const { return static_cast<int>(m_TerrainData.m_TreeInstances.size()); }
   /// The tree at `index`; a default tree outside the list.
   TreeInstance GetTreeInstance(int index) const;
