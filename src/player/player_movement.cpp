@@ -86,8 +86,8 @@ void PlayerMovement::Start() {
 
 bool PlayerMovement::Grounded() const { return m_Controller && m_Controller->IsGrounded(); }
 
-Vector2 PlayerMovement::Input() const {
-  const PlayerEventHandler* player = const_cast<PlayerMovement*>(this)->Player();
+Vector2 PlayerMovement::Input() {
+  const PlayerEventHandler* player = Player();
   Vector2 input = player != nullptr ? player->MovementInput.Get() : Vector2();
   float length = input.Magnitude();
   return length > 1 ? input * (1 / length) : input;

@@ -56,7 +56,7 @@ class PlayerMovement : public PlayerBehaviour {
   void ApplyView();
   void SetCrouched(bool crouched);
   bool Grounded() const;
-  hearth::Vector2 Input() const;
+  hearth::Vector2 Input();
 
   hearth::Ref<hearth::CharacterController> m_Controller;
   hearth::Vector3 m_Velocity;
