@@ -9,11 +9,14 @@
 #include "framework/game_controller.h"
 #include "framework/window.h"
 #include "hearth/camera.h"
+#include "hearth/collider.h"
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
+#include "hearth/physics.h"
 #include "hearth/preferences.h"
 #include "hearth/random.h"
 #include "hearth/resources.h"
+#include "hearth/rigidbody.h"
 #include "hearth/time.h"
 #include "hearth/ui_event_system.h"
 #include "hearth/world.h"
@@ -220,12 +223,23 @@ bool InventoryController::Try_DropItem(const std::shared_ptr<SavableItem>& item,
   if (!itemData.m_WorldObject || itemData.m_IsBuildable) return false;
   hearth::GameObject* copy = SpawnDropped(itemData);
   if (copy == nullptr) return false;
-  // Spin, throw and the ignored collision with the player wait for hearth's rigid bodies:
-  // until then no copy has one and it lies where it appears.
+  if (auto* body = copy->GetComponent<hearth::Rigidbody>()) Throw(*copy, *body);
   for (const auto& component : copy->Components())
     if (auto* receiver = dynamic_cast<ItemDropReceiver*>(component.get())) receiver->ReceiveDroppedItem(item);
   if (parentSlot != nullptr && parentSlot->ItemHolder()) parentSlot->ItemHolder()->SetItem(nullptr);
   return true;
+}
+
+// The huge spin asked for is held to the body's angular limit by the engine; the throw
+// ignores mass, and the copy must not bump into the player who throws it.
+void InventoryController::Throw(hearth::GameObject& copy, hearth::Rigidbody& body) {
+  body.SetAngularVelocity(RandomRotation().EulerAngles() * m_DropAngularFactor);
+  if (const hearth::Camera* camera = GameController::WorldCamera())
+    body.AddForce(camera->GetTransform().Forward() * m_DropSpeed, hearth::ForceMode::VelocityChange);
+  hearth::Collider* playerCollider = m_Player ? m_Player->GetComponent<hearth::Collider>() : nullptr;
+  if (playerCollider == nullptr) return;
+  for (hearth::Collider* collider : copy.GetComponentsInChildren<hearth::Collider>(true))
+    hearth::Physics::IgnoreCollision(*playerCollider, *collider);
 }
 
 // In front of the world camera; without one there is nowhere to put it, so the item stays.

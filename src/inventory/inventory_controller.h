@@ -17,6 +17,10 @@
 #include "items/item_holder.h"
 #include "player/health_event_data.h"
 
+namespace hearth {
+class Rigidbody;
+}  // namespace hearth
+
 namespace Emberwild {
 
 class Anvil;
@@ -111,6 +115,7 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   ItemContainer* FindCollection(std::string_view name) const;
   bool AddItem(const ItemData* itemData, int amount, std::string_view collection, int& added);
   hearth::GameObject* SpawnDropped(const ItemData& itemData);
+  void Throw(hearth::GameObject& copy, hearth::Rigidbody& body);
 
   hearth::Ref<PlayerEventHandler> m_Player;
   std::vector<hearth::Ref<ItemContainer>> m_AllCollections;

@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "framework/window.h"
+#include "hearth/collider.h"
+#include "hearth/physics.h"
 #include "hearth/preferences.h"
+#include "hearth/rigidbody.h"
 #include "hearth/ui_event_system.h"
 #include "inventory/inventory_scene.h"
 #include "rewards/tipsys.h"
@@ -432,6 +435,32 @@ TEST_F(InventoryControllerPlayer, DeathClosesTheInventoryUnlessItWasJustOpened) 
   scene.RunUntil(1.2);
   scene.Player().Death.Send();
   EXPECT_EQ(scene.Inventory().State.Get(), State::Closed);
+}
+
+}  // namespace
+}  // namespace Emberwild
+
+namespace Emberwild {
+namespace {
+
+TEST(InventoryControllerDrop, AThrownCopyFliesAlongTheViewSpinningAtItsLimitAndMissesThePlayer) {
+  inventory_test::InventoryScene scene;
+  Slot& slot = scene.SlotOf("Inventory", 0);
+  scene.Put(*slot.ItemHolder(), "Stone", 3);
+  ASSERT_TRUE(scene.Inventory().Try_DropItem(slot.CurrentItem(), &slot));
+
+  std::vector<inventory_test::DropProbe*> dropped = hearth::FindObjectsOfType<inventory_test::DropProbe>();
+  ASSERT_EQ(dropped.size(), 1u);
+  auto* body = dropped[0]->GetGameObject().GetComponent<hearth::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  const hearth::Vector3 velocity = body->Velocity();
+  EXPECT_NEAR(velocity.x, 0, 1e-4);
+  EXPECT_NEAR(velocity.z, 8, 1e-4) << "the drop speed along the camera's forward, mass ignored";
+  EXPECT_GT(body->AngularVelocity().Magnitude(), 0);
+  EXPECT_LE(body->AngularVelocity().Magnitude(), body->MaxAngularVelocity() + 1e-3f);
+  auto* playerCollider = hearth::FindObjectOfType<PlayerEventHandler>()->GetComponent<hearth::Collider>();
+  auto* copyCollider = dropped[0]->GetGameObject().GetComponent<hearth::Collider>();
+  EXPECT_TRUE(hearth::Physics::GetIgnoreCollision(*playerCollider, *copyCollider));
 }
 
 }  // namespace

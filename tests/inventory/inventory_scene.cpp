@@ -17,7 +17,7 @@ constexpr const char* kDatabase = R"({ "type": "ItemDatabase",
   "m_Categories": [
     { "m_Name": "Materials", "m_Items": [
       { "m_Name": "Wood", "m_StackSize": 10, "m_WorldObject": "Pickups/Dropped" },
-      { "m_Name": "Stone", "m_StackSize": 10, "m_WorldObject": "Pickups/Dropped" },
+      { "m_Name": "Stone", "m_StackSize": 10, "m_WorldObject": "Pickups/Thrown" },
       { "m_Name": "Fibre", "m_StackSize": 20 },
       { "m_Name": "Jewel", "m_StackSize": 999, "m_WorldObject": "Pickups/Dropped" },
       { "m_Name": "Gene Box", "m_StackSize": 12, "m_WorldObject": "Pickups/Dropped" } ] },
@@ -110,7 +110,7 @@ Json Scene(const SceneOptions& options) {
   Json objects = Json::array();
   objects.push_back({{"name", "InventoryController"}, {"components", Json::array({controller})}});
   objects.push_back({{"name", "Player"},
-                     {"components", Json::array({{{"type", "PlayerEventHandler"}}})},
+                     {"components", Json::array({{{"type", "PlayerEventHandler"}}, {{"type", "CapsuleCollider"}}})},
                      {"children", Json::array({{{"name", "World Camera"},
                                                 {"transform", {{"position", {0, 1.6, 0}}}},
                                                 {"components", Json::array({{{"type", "Camera"}}})}}})}});
@@ -146,6 +146,9 @@ InventoryScene::InventoryScene(SceneOptions options) {
   content.Write("templates/GUI/TestSlot.json", kSlot);
   content.Write("templates/Pickups/Dropped.json",
                 R"({ "name": "Dropped", "components": [ { "type": "DropProbe" } ] })");
+  content.Write("templates/Pickups/Thrown.json",
+                R"({ "name": "Thrown", "components": [ { "type": "DropProbe" }, { "type": "BoxCollider" },
+                                                      { "type": "Rigidbody" } ] })");
   content.Write("scenes/camp.json", Scene(options).dump());
   world = std::make_unique<hearth::World>(hearth::WorldOptions{.contentRoot = content.Root()});
   if (!world->LoadSceneNow("camp")) {
