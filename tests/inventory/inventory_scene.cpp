@@ -4,6 +4,7 @@
 
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
+#include "support/scene_json.h"
 
 namespace inventory_test {
 
@@ -115,16 +116,7 @@ Json Scene(const SceneOptions& options) {
                                                 {"transform", {{"position", {0, 1.6, 0}}}},
                                                 {"components", Json::array({{{"type", "Camera"}}})}}})}});
   objects.push_back({{"name", "EventSystem"}, {"components", Json::array({{{"type", "EventSystem"}}})}});
-  objects.push_back(
-      {{"name", "Tips"},
-       {"components", Json::array({{{"type", "Tipsys"},
-                                    {"Tipwindow", {{"ref", "/Tips/Window"}}},
-                                    {"tipText", {{"ref", "/Tips/Window/Text"}, {"component", "Text"}}}}})},
-       {"children",
-        Json::array(
-            {{{"name", "Window"},
-              {"active", false},
-              {"children", Json::array({{{"name", "Text"}, {"components", Json::array({{{"type", "Text"}}})}}})}}})}});
+  objects.push_back(emberwild_test::TipWindowObject());
   objects.push_back({{"name", "Canvas"},
                      {"components", Json::array({{{"type", "Canvas"}}, {{"type", "GUIController"}}})},
                      {"children", canvasChildren}});

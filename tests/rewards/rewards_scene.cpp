@@ -8,6 +8,7 @@
 #include "hearth/preferences.h"
 #include "inventory/gui_controller.h"
 #include "items/item_database.h"
+#include "support/scene_json.h"
 
 namespace rewards_test {
 
@@ -62,16 +63,7 @@ Json Scene(const RewardsOptions& options) {
                      {"components", Json::array({{{"type", "PlayerEventHandler"}},
                                                  {{"type", "PlayerDeathHandler"},
                                                   {"deathAdsui", {{"ref", "/Canvas/Death Ads"}}}}})}});
-  objects.push_back(
-      {{"name", "Tips"},
-       {"components", Json::array({{{"type", "Tipsys"},
-                                    {"Tipwindow", {{"ref", "/Tips/Window"}}},
-                                    {"tipText", {{"ref", "/Tips/Window/Text"}, {"component", "Text"}}}}})},
-       {"children",
-        Json::array(
-            {{{"name", "Window"},
-              {"active", false},
-              {"children", Json::array({{{"name", "Text"}, {"components", Json::array({{{"type", "Text"}}})}}})}}})}});
+  objects.push_back(emberwild_test::TipWindowObject());
   objects.push_back({{"name", "Canvas"},
                      {"components", Json::array({{{"type", "Canvas"}}, {{"type", "GUIController"}}})},
                      {"children", canvasChildren}});
