@@ -44,7 +44,9 @@ ItemHolder* ItemHolderOf(const hearth::Ref<Slot>& slot) { return ItemHolderOf(sl
 std::string StackText(int count) { return fmt::format("x{0}", count); }
 
 hearth::Sprite IconSprite(const ItemData& itemData) {
+  // Items name their icon by its file under the content folder; sprites by their texture path.
   std::string_view path = itemData.m_Icon;
+  if (path.starts_with("textures/")) path.remove_prefix(9);
   if (path.ends_with(".png")) path.remove_suffix(4);
   return hearth::Sprite{std::string(path), {}};
 }

@@ -40,7 +40,7 @@ struct ItemData {
   std::string m_DisplayNameEnglish;
   int m_Id = 0;
   std::string m_Category;
-  /// A PNG under the content folder ("icons/wood.png").
+  /// A PNG under the content folder ("textures/Icons/wood.png").
   std::string m_Icon;
   hearth::TemplateRef m_WorldObject;
   std::vector<std::string> m_Descriptions;
