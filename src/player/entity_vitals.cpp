@@ -1,0 +1,7 @@
+#include "player/entity_vitals.h"
+
+namespace Emberwild {
+
+HEARTH_REGISTER(EntityVitals) {}
+
+}  // namespace Emberwild

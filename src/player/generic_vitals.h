@@ -1,0 +1,49 @@
+#pragma once
+/// The health rule of every living thing: what a change does, and regeneration.
+
+#include "hearth/type_registry.h"
+#include "player/entity_behaviour.h"
+#include "player/health_event_data.h"
+
+namespace Emberwild {
+
+/// How a stat refills by itself: a speed, and a pause after each loss.
+struct StatRegenData {
+  HEARTH_STRUCT(StatRegenData)
+
+  bool m_Enabled = true;
+  /// Seconds after a loss before refilling resumes.
+  float m_Pause = 2;
+  /// Points per second.
+  float m_Speed = 10;
+  /// Game-clock seconds from which refilling may run.
+  float m_NextRegenTime = 0;
+
+  /// Enabled, and the game clock has reached the end of the pause.
+  bool CanRegenerate() const;
+  /// The points to restore this frame.
+  float RegenDelta() const;
+  /// Holds refilling back for `m_Pause` seconds from now.
+  void Pause();
+};
+
+/// The share of a change that remains after the player's defence, for gains and losses alike.
+float ScaleByDefense(float delta, int defense);
+
+/// The tryer of its entity's `ChangeHealth`; base of the entity, player, animal and building-piece vitals.
+class GenericVitals : public EntityBehaviour {
+  HEARTH_TYPE(GenericVitals, EntityBehaviour)
+ public:
+  StatRegenData m_HealthRegeneration;
+  /// The share of every loss that is absorbed.
+  float m_Resistance = 0.1f;
+
+  /// Decides a health change and writes `Health`; refuses on the dead and heals at full health.
+  virtual bool Try_ChangeHealth(const HealthEventData& data);
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
+
+}  // namespace Emberwild

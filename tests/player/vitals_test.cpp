@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "hearth/world.h"
+#include "player/entity_event_handler.h"
+#include "player/entity_vitals.h"
+#include "player/generic_vitals.h"
+
+namespace Emberwild {
+namespace {
+
+// Quarter seconds add up exactly on the game clock, so pauses end on a known frame.
+constexpr double kFrame = 0.25;
+
+class VitalsTest : public ::testing::Test {
+ protected:
+  VitalsTest() {
+    hub.ChangeHealth.AddListener(Callback<void(HealthEventData)>([this](const HealthEventData& data) {
+      ++heardChanges;
+      lastHeardDelta = data.Delta;
+    }));
+  }
+
+  static HealthEventData Change(float delta) {
+    HealthEventData data;
+    data.Delta = delta;
+    return data;
+  }
+
+  hearth::World world;
+  hearth::GameObject& creature = world.CreateGameObject("Creature");
+  EntityEventHandler& hub = *creature.AddComponent<EntityEventHandler>();
+  EntityVitals& vitals = *creature.AddComponent<EntityVitals>();
+  int heardChanges = 0;
+  float lastHeardDelta = 0;
+};
+
+TEST_F(VitalsTest, AChangeFollowsTheHealthRule) {
+  struct Case {
+    const char* name;
+    float health;
+    float delta;
+    float resistance;
+    bool accepted;
+    float expectedHealth;
+  };
+  const Case cases[] = {
+      {"a hit of -20 at 50 with the default resistance leaves 32", 50, -20, 0.1f, true, 32},
+      {"a hit without resistance takes it all", 50, -20, 0, true, 30},
+      {"a full resistance absorbs the hit but still accepts it", 50, -20, 1, true, 50},
+      {"a hit at full health is taken", 100, -10, 0.1f, true, 91},
+      {"a hit larger than the health stops at 0", 10, -50, 0.1f, true, 0},
+      {"a heal is not reduced by the resistance", 50, 20, 0.5f, true, 70},
+      {"a heal of +30 at 85 stops at 100", 85, 30, 0.1f, true, 100},
+      {"a heal at exactly 100 is refused", 100, 30, 0.1f, false, 100},
+      {"a hit on the dead is refused", 0, -10, 0.1f, false, 0},
+      {"a heal on the dead is refused", 0, 30, 0.1f, false, 0},
+  };
+  vitals.m_HealthRegeneration.m_Enabled = false;
+  world.Step(kFrame);
+  for (const Case& c : cases) {
+    vitals.m_Resistance = c.resistance;
+    hub.Health.Set(c.health);
+    heardChanges = 0;
+
+    const bool accepted = hub.ChangeHealth.Try(Change(c.delta));
+
+    EXPECT_EQ(accepted, c.accepted) << c.name;
+    EXPECT_FLOAT_EQ(hub.Health.Get(), c.expectedHealth) << c.name;
+    EXPECT_EQ(heardChanges, c.accepted ? 1 : 0) << c.name;
+  }
+}
+
+TEST(ScaleByDefense, ScalesGainsAndLossesAlike) {
+  struct Case {
+    float delta;
+    int defense;
+    float expected;
+  };
+  const Case cases[] = {
+      {20, 50, 10}, {-20, 50, -10}, {-20, 0, -20}, {20, 0, 20}, {-20, 100, 0}, {-40, 25, -30},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(ScaleByDefense(c.delta, c.defense), c.expected) << c.delta << " at defence " << c.defense;
+  }
+}
+
+TEST_F(VitalsTest, TheHubHasNoTryerUntilTheVitalsFirstFrame) {
+  vitals.m_HealthRegeneration.m_Enabled = false;
+  hub.Health.Set(50);
+
+  EXPECT_FALSE(hub.ChangeHealth.Try(Change(-10)));
+  world.Step(kFrame);
+  EXPECT_TRUE(hub.ChangeHealth.Try(Change(-10)));
+
+  EXPECT_FLOAT_EQ(hub.Health.Get(), 41);
+}
+
+TEST_F(VitalsTest, RegenerationRestoresTenPointsASecondFromTwoSecondsAfterTheLastLoss) {
+  world.Step(kFrame);
+  hub.Health.Set(50);
+  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-10)));
+
+  for (int frame = 0; frame < 7; ++frame) world.Step(kFrame);
+  EXPECT_FLOAT_EQ(hub.Health.Get(), 41) << "still within the pause";
+
+  for (int frame = 0; frame < 4; ++frame) world.Step(kFrame);
+  EXPECT_FLOAT_EQ(hub.Health.Get(), 51);
+  EXPECT_FLOAT_EQ(lastHeardDelta, 2.5f) << "each frame's regeneration is an accepted change";
+}
+
+TEST_F(VitalsTest, RegenerationStopsAtFullHealthAndNeverRevivesTheDead) {
+  struct Case {
+    const char* name;
+    float health;
+    float expectedHealth;
+  };
+  const Case cases[] = {
+      {"nearly full", 99, 100},
+      {"dead", 0, 0},
+  };
+  for (const Case& c : cases) {
+    hub.Health.Set(c.health);
+    for (int frame = 0; frame < 8; ++frame) world.Step(kFrame);
+    heardChanges = 0;
+    world.Step(kFrame);
+
+    EXPECT_FLOAT_EQ(hub.Health.Get(), c.expectedHealth) << c.name;
+    EXPECT_EQ(heardChanges, 0) << c.name;
+  }
+}
+
+TEST(Vitals, ContentFilesSetTheFieldsByTheirNames) {
+  const hearth::TypeInfo& type = EntityVitals::StaticType();
+  for (const char* name : {"m_HealthRegeneration", "m_Resistance"}) {
+    EXPECT_NE(type.FindField(name), nullptr) << name;
+  }
+}
+
+}  // namespace
+}  // namespace Emberwild
