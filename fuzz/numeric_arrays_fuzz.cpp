@@ -49,21 +49,9 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 template <typename T>
 void Check(std::string_view stored, const char* typeName) {
   std::vector<T> decoded;
-  const ArrayReadError error = PrefArrays::Decode(stored, decoded);
-  fuzz::Require(error == ArrayReadError::None || (decoded.empty() && decoded.capacity() == 0),
-                "a rejected value reads empty and keeps no memory");
-
-  hearth::MemoryPreferences prefs;
-  prefs.SetString("k", stored);
-  {
-    hearth::LogCapture log;
-    const std::vector<T> read = Read(prefs, static_cast<T*>(nullptr));
-    fuzz::Require(SameBytes(read, decoded), "the getter reads what the decoder decodes");
-    const std::string message = error == ArrayReadError::None      ? ""
-                                : error == ArrayReadError::Corrupt ? "Corrupt preference file for k"
-                                                                   : std::string("k is not a ") + typeName + " array";
-    fuzz::Require(fuzz::LoggedOnly(log, message), "one exact message per rejection, none otherwise");
-  }
+  const ArrayReadError error = fuzz::CheckRead(
+      stored, decoded, typeName, [](hearth::Preferences& p) { return Read(p, static_cast<T*>(nullptr)); },
+      [](const std::vector<T>& a, const std::vector<T>& b) { return SameBytes(a, b); });
   if (error != ArrayReadError::None) return;
 
   const std::size_t bytes = *Emberwild::Base64::DecodedSize(stored);

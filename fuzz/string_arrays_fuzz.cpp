@@ -15,20 +15,9 @@ using Emberwild::PrefArrays;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view stored(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> decoded;
-  const ArrayReadError error = PrefArrays::Decode(stored, decoded);
-  fuzz::Require(error == ArrayReadError::None || (decoded.empty() && decoded.capacity() == 0),
-                "a rejected value reads empty and keeps no memory");
-
-  hearth::MemoryPreferences prefs;
-  prefs.SetString("k", stored);
-  {
-    hearth::LogCapture log;
-    fuzz::Require(PrefArrays::GetStringArray("k", prefs) == decoded, "the getter reads what the decoder decodes");
-    const std::string message = error == ArrayReadError::None      ? ""
-                                : error == ArrayReadError::Corrupt ? "Corrupt preference file for k"
-                                                                   : "k is not a string array";
-    fuzz::Require(fuzz::LoggedOnly(log, message), "one exact message per rejection, none otherwise");
-  }
+  const ArrayReadError error = fuzz::CheckRead(
+      stored, decoded, "string", [](hearth::Preferences& p) { return PrefArrays::GetStringArray("k", p); },
+      [](const auto& a, const auto& b) { return a == b; });
   if (error != ArrayReadError::None) return 0;
 
   std::size_t textBytes = 0;
