@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/state_json.h"
 #include "framework/game_controller.h"
 #include "hearth/camera.h"
 #include "hearth/collider.h"
@@ -30,8 +31,6 @@ Emberwild::PlayerEventHandler* Player(std::string& error) {
   if (player == nullptr) error = "the scene has no player";
   return player;
 }
-
-nlohmann::json Json(hearth::Vector3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 

@@ -5,13 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
+#include "app/state_json.h"
 #include "atmosphere/time_of_day.h"
 #include "hearth/world.h"
 
 namespace app {
 namespace {
-
-nlohmann::json Json(hearth::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 const char* FogModeName(hearth::FogMode mode) {
   switch (mode) {

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
+#include "app/state_json.h"
 #include "framework/game_controller.h"
 #include "framework/message_displayer.h"
 #include "hearth/audio.h"
@@ -11,10 +12,6 @@
 
 namespace app {
 namespace {
-
-nlohmann::json Json(hearth::Vector3 v) { return {v.x, v.y, v.z}; }
-nlohmann::json Json(hearth::Vector2 v) { return {v.x, v.y}; }
-nlohmann::json Json(hearth::Color c) { return {c.r, c.g, c.b, c.a}; }
 
 void WritePlayer(hearth::World&, nlohmann::json& section) {
   Emberwild::PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();

@@ -2,14 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
+#include "app/state_json.h"
 #include "hearth/physics_world.h"
 #include "hearth/terrain.h"
 #include "hearth/world.h"
 
 namespace app {
 namespace {
-
-nlohmann::json Json(hearth::Vector3 v) { return {v.x, v.y, v.z}; }
 
 void WritePhysics(hearth::World& world, nlohmann::json& section) {
   // Read without making one: printing the state must not start a physics world.
