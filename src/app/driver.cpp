@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/commands.h"
 #include "app/expect.h"
 #include "app/inventory_commands.h"
 #include "app/physics_commands.h"
@@ -136,6 +137,12 @@ bool Driver::Execute(const Words& words) {
     if (command != feature.name) continue;
     std::string error;
     if (!feature.run(*m_World, Words(words.begin() + 1, words.end()), error)) return Fail(command + ": " + error);
+    m_World->FlushDestroyed();
+    return true;
+  }
+  if (const CommandRunner* run = FindCommand(command)) {
+    std::string error;
+    if (!(*run)(*m_World, Words(words.begin() + 1, words.end()), error)) return Fail(command + ": " + error);
     m_World->FlushDestroyed();
     return true;
   }

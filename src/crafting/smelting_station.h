@@ -1,0 +1,31 @@
+#pragma once
+/// A furnace or campfire of the level: fuel, one input and a row of loot holders.
+
+#include <memory>
+#include <vector>
+
+#include "framework/interactable_object.h"
+#include "items/item_holder.h"
+
+namespace Emberwild {
+
+enum class SmeltingStationType { Furnace = 0, Campfire = 1 };
+
+class SmeltingStation : public InteractableObject {
+  HEARTH_TYPE(SmeltingStation, InteractableObject)
+ public:
+  SmeltingStationType m_Type = SmeltingStationType::Furnace;
+  int m_LootContainerSize = 6;
+
+  /// Made on the station's first frame; the level save and restore read and fill them.
+  const std::shared_ptr<ItemHolder>& FuelSlot() const { return m_FuelSlot; }
+  const std::shared_ptr<ItemHolder>& InputSlot() const { return m_InputSlot; }
+  const std::vector<std::shared_ptr<ItemHolder>>& LootSlots() const { return m_LootSlots; }
+
+ protected:
+  std::shared_ptr<ItemHolder> m_FuelSlot;
+  std::shared_ptr<ItemHolder> m_InputSlot;
+  std::vector<std::shared_ptr<ItemHolder>> m_LootSlots;
+};
+
+}  // namespace Emberwild
