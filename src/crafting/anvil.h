@@ -8,6 +8,7 @@
 
 namespace Emberwild {
 
+/// The anvil world object; its holders are made on its first frame.
 class Anvil : public InteractableObject {
   HEARTH_TYPE(Anvil, InteractableObject)
  public:
@@ -16,6 +17,8 @@ class Anvil : public InteractableObject {
   const std::shared_ptr<ItemHolder>& ResultHolder() const { return m_ResultHolder; }
 
  protected:
+  void Start() override;
+
   std::shared_ptr<ItemHolder> m_InputHolder;
   std::shared_ptr<ItemHolder> m_ResultHolder;
 };
