@@ -133,13 +133,20 @@ class MemoryPreferences final : public Preferences {
   std::map<std::string, PreferenceValue, std::less<>> m_Values;
 };
 
+/// How far a commit of the file store goes before it returns.
+enum class CommitDurability {
+  Synced,  ///< on disk: survives a power loss (the game's choice)
+  Logged,  ///< in the log, synced at checkpoints: survives a crash of the game, not a power loss
+};
+
 /// The game's store: one SQLite file, WAL journal, every commit synced to disk.
 class SqlitePreferences final : public Preferences {
  public:
   /// Opens or creates the store at `path`. Returns null and sets `error` when
   /// the file cannot be opened, is not a preferences database or is damaged;
   /// the file itself is never changed or removed in that case.
-  static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& path, std::string* error);
+  static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& path, std::string* error,
+                                                 CommitDurability durability = CommitDurability::Synced);
 
   ~SqlitePreferences() override;
   SqlitePreferences(const SqlitePreferences&) = delete;

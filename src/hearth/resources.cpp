@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include "hearth/content_loader.h"
@@ -168,6 +171,34 @@ std::vector<DataAsset*> Resources::LoadAll(const TypeInfo& type, std::string_vie
     if (asset != nullptr && asset->GetType().IsA(type)) found.push_back(asset);
   }
   return found;
+}
+
+// Only assets are dropped, and only those whose life token no handle shares: code keeps
+// assets in Ref handles, which would read null afterwards. Templates are handed out as plain
+// pointers (template fields of assets and components, the instantiating code), which nothing
+// counts, so dropping one could leave a pointer dangling. Records of broken files stay, so a
+// broken file is still reported once.
+std::size_t Resources::ReleaseUnused(bool collectMemory) {
+  std::size_t dropped = 0;
+  // An asset that held another by a handle lets that one go too: repeat until none is dropped.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = m_Assets.begin(); it != m_Assets.end();) {
+      if (it->second->LifeToken().use_count() == 1) {
+        it = m_Assets.erase(it);
+        ++dropped;
+        again = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+#if defined(__GLIBC__)
+  if (collectMemory) malloc_trim(0);
+#else
+  (void)collectMemory;
+#endif
+  return dropped;
 }
 
 }  // namespace hearth

@@ -84,6 +84,9 @@ class Resources {
   }
   /// A path is safe when it stays inside its folder: no "..", no leading '/', no '\\'.
   static bool IsSafePath(std::string_view path);
+  /// Drops the data assets no handle refers to (they load again on request); with
+  /// `collectMemory`, also gives the freed heap back to the system. Templates stay. The count dropped.
+  std::size_t ReleaseUnused(bool collectMemory = false);
 
  private:
   DataAsset* ReadAsset(std::string_view path, std::vector<ContentError>& errors);

@@ -145,7 +145,8 @@ bool CheckFile(sqlite3* db, bool* isNew, std::string* error) {
 
 void SqlitePreferences::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
-std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem::path& path, std::string* error) {
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem::path& path, std::string* error,
+                                                        CommitDurability durability) {
   std::string ignored;
   std::string& message = error != nullptr ? *error : ignored;
   auto fail = [&message, &path](std::string reason) {
@@ -171,9 +172,12 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem
   }
 
   std::string journalMode;
-  // FULL: a save the game has reported done is on disk, not only in the OS cache.
+  // FULL: a save the game has reported done is on disk, not only in the OS cache. NORMAL
+  // keeps every commit whole after a crash too, but a power loss may take the last ones.
+  const char* synchronous =
+      durability == CommitDurability::Synced ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
   if (!QueryText(db, "PRAGMA journal_mode = WAL", &journalMode) ||
-      sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, synchronous, nullptr, nullptr, nullptr) != SQLITE_OK) {
     return fail(sqlite3_errmsg(db));
   }
   if (isNew && sqlite3_exec(db, CreateSchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
