@@ -1,0 +1,56 @@
+#include "hearth/sdl/gl_context.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+namespace hearth::sdl {
+
+std::unique_ptr<HiddenGlContext> HiddenGlContext::Create(int width, int height, bool offscreen, std::string* error) {
+  auto fail = [error](const std::string& what) {
+    if (error != nullptr) *error = what + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video could not start");
+  std::unique_ptr<HiddenGlContext> context(new HiddenGlContext());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* window = SDL_CreateWindow("hearth", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("no window");
+  }
+  context->m_Window = window;
+  context->m_Width = width;
+  context->m_Height = height;
+  context->m_Context = SDL_GL_CreateContext(window);
+  // The destructor gives back the window and the subsystem.
+  if (context->m_Context == nullptr) return fail("no OpenGL 3.3 core context");
+  SDL_GL_MakeCurrent(window, context->m_Context);
+  return context;
+}
+
+HiddenGlContext::~HiddenGlContext() {
+  if (m_Context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
+  if (m_Window != nullptr) {
+    SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+std::string HiddenGlContext::ReadPixels() const {
+  std::string pixels(static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height) * 4, '\0');
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL reads from the bottom row; callers think in rows from the top.
+  const std::size_t row = static_cast<std::size_t>(m_Width) * 4;
+  std::string flipped(pixels.size(), '\0');
+  for (int y = 0; y < m_Height; ++y)
+    flipped.replace(static_cast<std::size_t>(y) * row, row, pixels, static_cast<std::size_t>(m_Height - 1 - y) * row, row);
+  return flipped;
+}
+
+}  // namespace hearth::sdl
