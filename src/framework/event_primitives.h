@@ -9,6 +9,7 @@
 /// by reference. The argument-less forms are spelled `Attempt<>` and `Message<>`.
 
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -184,21 +185,40 @@ class Activity {
 /// A one-shot action with arguments: it needs a tryer that agrees, then its listeners hear of it.
 template <class... Args>
 class Attempt {
+  static constexpr bool kEditable = (!std::is_reference_v<Args> && ...);
+
  public:
   using GenericTryerDelegate = Callback<bool(Args...)>;
+  /// A tryer that may rewrite the arguments it agrees to (a vitals scaling a change by its defence).
+  using EditingTryerDelegate = Callback<bool(Args&...)>;
   using Listener = Callback<void(Args...)>;
 
   Attempt() = default;
   Attempt(const Attempt&) = delete;
   Attempt& operator=(const Attempt&) = delete;
 
-  /// Replaces the tryer; an empty one removes it.
-  void SetTryer(GenericTryerDelegate tryer) { m_Tryer = std::move(tryer); }
+  /// Replaces the tryer (of either kind); an empty one removes it.
+  void SetTryer(GenericTryerDelegate tryer) {
+    m_Tryer = std::move(tryer);
+    m_EditingTryer = {};
+  }
+  /// Replaces the tryer (of either kind) with one that edits a copy of the arguments; the
+  /// listeners then hear the copy as the tryer left it. An empty one removes the tryer.
+  void SetEditingTryer(EditingTryerDelegate tryer)
+  requires kEditable
+  {
+    m_EditingTryer = std::move(tryer);
+    m_Tryer = {};
+  }
   void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
   void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
 
-  /// False without a tryer or when it refuses; otherwise calls the listeners with the same arguments.
+  /// False without a tryer or when it refuses; otherwise calls the listeners with the same
+  /// arguments (as an editing tryer left them).
   bool Try(detail::CallArg<Args>... args) {
+    if constexpr (kEditable) {
+      if (m_EditingTryer) return TryEditing(args...);
+    }
     if (!m_Tryer) return false;
     const GenericTryerDelegate tryer = m_Tryer;
     if (!tryer.Invoke(args...)) return false;
@@ -207,7 +227,18 @@ class Attempt {
   }
 
  private:
+  bool TryEditing(detail::CallArg<Args>... args)
+  requires kEditable
+  {
+    std::tuple<std::remove_cv_t<Args>...> edited(args...);
+    const EditingTryerDelegate tryer = m_EditingTryer;
+    if (!std::apply([&tryer](auto&... each) { return tryer.Invoke(each...); }, edited)) return false;
+    std::apply([this](const auto&... each) { m_Listeners.Send(each...); }, edited);
+    return true;
+  }
+
   GenericTryerDelegate m_Tryer;
+  EditingTryerDelegate m_EditingTryer;
   CallbackList<void(Args...)> m_Listeners;
 };
 

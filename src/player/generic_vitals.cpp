@@ -1,6 +1,7 @@
 #include "player/generic_vitals.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "hearth/field_codec.h"
 #include "hearth/time.h"
@@ -10,6 +11,8 @@ namespace Emberwild {
 namespace {
 constexpr float kMinHealth = 0;
 constexpr float kMaxHealth = 100;
+
+using HealthTryer = Attempt<HealthEventData>::EditingTryerDelegate;
 }  // namespace
 
 HEARTH_STRUCT_FIELDS(StatRegenData) {
@@ -25,7 +28,10 @@ float StatRegenData::RegenDelta() const { return m_Speed * hearth::Time::DeltaTi
 
 void StatRegenData::Pause() { m_NextRegenTime = hearth::Time::Now() + m_Pause; }
 
-float ScaleByDefense(float delta, int defense) { return delta * (1 - static_cast<float>(defense) / 100); }
+float ScaleByDefense(float delta, int defense) {
+  // Past 100 the factor would turn negative and armour would make hits heal.
+  return delta * std::max(1 - static_cast<float>(defense) / 100, 0.0f);
+}
 
 HEARTH_REGISTER(GenericVitals) {
   fields.Add("m_HealthRegeneration", &GenericVitals::m_HealthRegeneration);
@@ -35,11 +41,19 @@ HEARTH_REGISTER(GenericVitals) {
 // ---------------------------------------------------------------------------------------
 // First frame
 
-void GenericVitals::Start() {
+void GenericVitals::Start() { InstallTryer(); }
+
+void GenericVitals::InstallTryer() {
   EntityEventHandler* entity = Entity();
   if (entity == nullptr) return;
-  // Bound through the virtual, so a derived vitals' override is the one the hub calls.
-  entity->ChangeHealth.SetTryer(Callback<bool(HealthEventData)>::Bind<&GenericVitals::Try_ChangeHealth>(this));
+  // Bound through the virtual, so a derived vitals' override is the one the hub calls; an
+  // editing tryer, so the listeners hear the change as the vitals reshaped it.
+  entity->ChangeHealth.SetEditingTryer(HealthTryer::Bind<&GenericVitals::Try_ChangeHealthInPlace>(this));
+}
+
+void GenericVitals::OnDestroy() {
+  // The hub may outlive a vitals that sits below it; it must not call into a freed one.
+  if (EntityEventHandler* entity = Entity()) entity->ChangeHealth.SetTryer({});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -58,16 +72,21 @@ void GenericVitals::Update() {
 // ---------------------------------------------------------------------------------------
 // Tryer
 
+bool GenericVitals::Try_ChangeHealthInPlace(HealthEventData& data) { return Try_ChangeHealth(data); }
+
 bool GenericVitals::Try_ChangeHealth(const HealthEventData& data) {
   EntityEventHandler* entity = Entity();
   if (entity == nullptr) return false;
+  // A change that is not a number would leave health one for good.
+  if (!std::isfinite(data.Delta)) return false;
   const float health = entity->Health.Get();
   // The dead stay dead until the respawn sets health directly.
   if (health <= kMinHealth) return false;
   if (data.Delta > 0 && health >= kMaxHealth) return false;
 
   float delta = data.Delta;
-  if (delta < 0) delta *= 1 - m_Resistance;
+  // An absorbed share outside 0..1 would turn hits into heals or worse.
+  if (delta < 0) delta *= 1 - std::clamp(m_Resistance, 0.0f, 1.0f);
   entity->Health.Set(std::clamp(health + delta, kMinHealth, kMaxHealth));
   if (delta < 0) m_HealthRegeneration.Pause();
   return true;

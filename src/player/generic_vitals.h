@@ -27,7 +27,8 @@ struct StatRegenData {
   void Pause();
 };
 
-/// The share of a change that remains after the player's defence, for gains and losses alike.
+/// The share of a change that remains after the player's defence, for gains and losses alike;
+/// a defence of 100 or more leaves nothing (it never turns a hit into a heal).
 float ScaleByDefense(float delta, int defense);
 
 /// The tryer of its entity's `ChangeHealth`; base of the entity, player, animal and building-piece vitals.
@@ -38,12 +39,21 @@ class GenericVitals : public EntityBehaviour {
   /// The share of every loss that is absorbed.
   float m_Resistance = 0.1f;
 
-  /// Decides a health change and writes `Health`; refuses on the dead and heals at full health.
+  /// Decides a health change and writes `Health`; refuses on the dead, heals at full health and
+  /// changes that are not a number.
   virtual bool Try_ChangeHealth(const HealthEventData& data);
 
  protected:
+  /// The hub's tryer: may rewrite `data` before deciding it, and the hub's listeners hear the
+  /// change as it leaves here. By default it decides the change as it came.
+  virtual bool Try_ChangeHealthInPlace(HealthEventData& data);
+
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
+
+  /// Makes this vitals (its most derived `Try_ChangeHealth`) the tryer of its entity's `ChangeHealth`.
+  void InstallTryer();
 };
 
 }  // namespace Emberwild

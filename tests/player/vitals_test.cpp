@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
+#include "hearth/animator.h"
+#include "hearth/audio.h"
 #include "hearth/world.h"
 #include "player/entity_event_handler.h"
 #include "player/entity_vitals.h"
@@ -11,6 +16,12 @@ namespace {
 // Quarter seconds add up exactly on the game clock, so pauses end on a known frame.
 constexpr double kFrame = 0.25;
 
+HealthEventData Change(float delta) {
+  HealthEventData data;
+  data.Delta = delta;
+  return data;
+}
+
 class VitalsTest : public ::testing::Test {
  protected:
   VitalsTest() {
@@ -18,12 +29,6 @@ class VitalsTest : public ::testing::Test {
       ++heardChanges;
       lastHeardDelta = data.Delta;
     }));
-  }
-
-  static HealthEventData Change(float delta) {
-    HealthEventData data;
-    data.Delta = delta;
-    return data;
   }
 
   hearth::World world;
@@ -78,14 +83,19 @@ TEST(ScaleByDefense, ScalesGainsAndLossesAlike) {
   };
   const Case cases[] = {
       {20, 50, 10}, {-20, 50, -10}, {-20, 0, -20}, {20, 0, 20}, {-20, 100, 0}, {-40, 25, -30},
+      {-20, 150, 0},  // more than full defence absorbs everything, it never heals on a hit
+      {20, 150, 0},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(ScaleByDefense(c.delta, c.defense), c.expected) << c.delta << " at defence " << c.defense;
   }
 }
 
-TEST_F(VitalsTest, TheHubHasNoTryerUntilTheVitalsFirstFrame) {
-  vitals.m_HealthRegeneration.m_Enabled = false;
+TEST(GenericVitals, TheHubHasNoTryerUntilTheVitalsFirstFrame) {
+  hearth::World world;
+  hearth::GameObject& piece = world.CreateGameObject("Piece");
+  EntityEventHandler& hub = *piece.AddComponent<EntityEventHandler>();
+  piece.AddComponent<GenericVitals>()->m_HealthRegeneration.m_Enabled = false;
   hub.Health.Set(50);
 
   EXPECT_FALSE(hub.ChangeHealth.Try(Change(-10)));
@@ -93,6 +103,132 @@ TEST_F(VitalsTest, TheHubHasNoTryerUntilTheVitalsFirstFrame) {
   EXPECT_TRUE(hub.ChangeHealth.Try(Change(-10)));
 
   EXPECT_FLOAT_EQ(hub.Health.Get(), 41);
+}
+
+TEST_F(VitalsTest, EntityVitalsDecideFromTheirCreation) {
+  vitals.m_HealthRegeneration.m_Enabled = false;
+  hub.Health.Set(50);
+
+  EXPECT_TRUE(hub.ChangeHealth.Try(Change(-10)));
+
+  EXPECT_FLOAT_EQ(hub.Health.Get(), 41);
+}
+
+TEST_F(VitalsTest, AChangeThatIsNotANumberIsRefusedAndHealthStaysWhole) {
+  world.Step(kFrame);
+  hub.Health.Set(50);
+  for (float delta : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+    EXPECT_FALSE(hub.ChangeHealth.Try(Change(delta))) << delta;
+    EXPECT_FLOAT_EQ(hub.Health.Get(), 50) << delta;
+  }
+  EXPECT_EQ(heardChanges, 0);
+}
+
+TEST_F(VitalsTest, AResistanceOutsideZeroToOneNeitherHealsOnAHitNorDoublesIt) {
+  vitals.m_HealthRegeneration.m_Enabled = false;
+  const struct {
+    float resistance;
+    float expectedHealth;
+  } cases[] = {{1.5f, 50}, {-1, 30}};
+  for (const auto& c : cases) {
+    vitals.m_Resistance = c.resistance;
+    hub.Health.Set(50);
+    ASSERT_TRUE(hub.ChangeHealth.Try(Change(-20)));
+    EXPECT_FLOAT_EQ(hub.Health.Get(), c.expectedHealth) << c.resistance;
+  }
+}
+
+TEST_F(VitalsTest, AFallHurtsFromTheMinimumSpeedInProportionToTheMaximum) {
+  struct Case {
+    float landSpeed;
+    float expectedHealth;
+  };
+  const Case cases[] = {
+      {3.9f, 100},  // below the minimum: nothing asked
+      {4, 76},      // -26.67 before the resistance
+      {7.5f, 55},   // -50 before the resistance
+      {15, 10},     // -100 before the resistance
+      {30, 0},
+  };
+  vitals.m_HealthRegeneration.m_Enabled = false;
+  world.Step(kFrame);
+  for (const Case& c : cases) {
+    hub.Health.Set(100);
+    heardChanges = 0;
+    hub.Land.Send(c.landSpeed);
+    EXPECT_NEAR(hub.Health.Get(), c.expectedHealth, 1e-3f) << c.landSpeed;
+    EXPECT_EQ(heardChanges, c.landSpeed < 4 ? 0 : 1) << c.landSpeed;
+  }
+}
+
+class EntityVitalsSoundTest : public VitalsTest {
+ protected:
+  EntityVitalsSoundTest() {
+    hearth::Audio::Reset();
+    hurt.m_File = "hurt.wav";
+    thud.m_File = "thud.wav";
+    creature.AddComponent<hearth::AudioSource>();
+    vitals.m_HurtAudio.m_Sounds.emplace_back(&hurt);
+    vitals.m_FallDamageAudio.m_Sounds.emplace_back(&thud);
+    vitals.m_HealthRegeneration.m_Enabled = false;
+  }
+  ~EntityVitalsSoundTest() override { hearth::Audio::Reset(); }
+
+  static int Played(const std::string& file) {
+    int count = 0;
+    for (const hearth::SoundPlay& sound : hearth::Audio::Played()) count += sound.file == file ? 1 : 0;
+    return count;
+  }
+
+  hearth::AudioClip hurt;
+  hearth::AudioClip thud;
+};
+
+TEST_F(EntityVitalsSoundTest, TheHurtSoundPlaysAtMostOncePerPause) {
+  world.Step(kFrame);
+  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-5)));
+  world.Step(kFrame);
+  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-5)));
+  EXPECT_EQ(Played("hurt.wav"), 1) << "a quarter second later is within the pause";
+
+  for (int frame = 0; frame < 4; ++frame) world.Step(kFrame);
+  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-5)));
+  EXPECT_EQ(Played("hurt.wav"), 2);
+
+  hub.Health.Set(100);
+  for (int frame = 0; frame < 8; ++frame) world.Step(kFrame);
+  EXPECT_EQ(Played("hurt.wav"), 2) << "a gain is not a hurt";
+}
+
+TEST_F(EntityVitalsSoundTest, TheFallSoundPlaysEvenWhenTheFallIsRefused) {
+  world.Step(kFrame);
+  hub.Health.Set(0);
+  hub.Land.Send(10);
+  hub.Land.Send(2);
+
+  EXPECT_EQ(Played("thud.wav"), 1) << "the fast landing only";
+  EXPECT_FLOAT_EQ(hub.Health.Get(), 0);
+}
+
+TEST_F(VitalsTest, ALossMakesTheBodyFlinchByItsShareOfTheFullFlinch) {
+  hearth::Animator& animator = *creature.AddComponent<hearth::Animator>();
+  animator.m_Controller.m_Parameters = {{"Get Hit Amount", hearth::AnimatorControllerParameterType::Float},
+                                        {"Get Hit", hearth::AnimatorControllerParameterType::Trigger}};
+  animator.Rebind();
+  vitals.m_Animator = &animator;
+  vitals.m_HealthRegeneration.m_Enabled = false;
+  world.Step(kFrame);
+
+  hub.Health.Set(50);
+  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-10)));  // -9 after the resistance
+
+  EXPECT_FLOAT_EQ(animator.GetFloat("Get Hit Amount"), 0.3f);
+  EXPECT_TRUE(animator.GetTrigger("Get Hit"));
+
+  animator.ResetTrigger("Get Hit");
+  ASSERT_TRUE(hub.ChangeHealth.Try(Change(10)));
+  EXPECT_FALSE(animator.GetTrigger("Get Hit")) << "a gain does not flinch";
 }
 
 TEST_F(VitalsTest, RegenerationRestoresTenPointsASecondFromTwoSecondsAfterTheLastLoss) {
@@ -131,7 +267,8 @@ TEST_F(VitalsTest, RegenerationStopsAtFullHealthAndNeverRevivesTheDead) {
 
 TEST(Vitals, ContentFilesSetTheFieldsByTheirNames) {
   const hearth::TypeInfo& type = EntityVitals::StaticType();
-  for (const char* name : {"m_HealthRegeneration", "m_Resistance"}) {
+  for (const char* name : {"m_HealthRegeneration", "m_Resistance", "m_MinFallSpeed", "m_MaxFallSpeed", "m_HurtAudio",
+                           "m_TimeBetweenScreams", "m_FallDamageAudio", "m_Animator", "m_GetHitMax"}) {
     EXPECT_NE(type.FindField(name), nullptr) << name;
   }
 }

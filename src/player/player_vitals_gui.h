@@ -1,0 +1,32 @@
+#pragma once
+/// The bars of the player's health, stamina, thirst and hunger.
+
+#include "hearth/object.h"
+#include "hearth/ui_image.h"
+#include "player/gui_behaviour.h"
+
+namespace Emberwild {
+
+/// Fills one image per vital by its value out of 100, whenever the value changes.
+class PlayerVitalsGUI : public GUIBehaviour {
+  HEARTH_TYPE(PlayerVitalsGUI, GUIBehaviour)
+ public:
+  hearth::Ref<hearth::Image> m_HealthBar;
+  hearth::Ref<hearth::Image> m_StaminaBar;
+  hearth::Ref<hearth::Image> m_ThirstBar;
+  hearth::Ref<hearth::Image> m_HungerBar;
+
+  void OnChanged_Health();
+  void OnChanged_Stamina();
+  void OnChanged_Thirst();
+  void OnChanged_Hunger();
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  hearth::Ref<PlayerEventHandler> m_Listened;
+};
+
+}  // namespace Emberwild
