@@ -1,12 +1,32 @@
 #include "player/player_vitals_gui.h"
 
 #include "hearth/field_codec.h"
+#include "hearth/preferences.h"
+#include "hearth/world.h"
 #include "player/player_event_handler.h"
 
 namespace Emberwild {
 
 namespace {
 using Listener = Value<float>::ChangeListener;
+
+struct Label {
+  hearth::Ref<hearth::Text> PlayerVitalsGUI::*field;
+  const char* chinese;
+  const char* english;
+};
+
+// The bar labels, in both languages.
+constexpr Label kLabels[] = {
+    {&PlayerVitalsGUI::m_HealthLabel, "生命", "Health"},
+    {&PlayerVitalsGUI::m_StaminaLabel, "体力", "Stamina"},
+    {&PlayerVitalsGUI::m_ThirstLabel, "口渴", "Thirst"},
+    {&PlayerVitalsGUI::m_HungerLabel, "饥饿", "Hunger"},
+};
+
+bool IsEnglish(const hearth::Preferences& prefs) {
+  return prefs.HasKey("Language") && prefs.GetString("Language") == "English";
+}
 
 void Fill(const hearth::Ref<hearth::Image>& bar, const Value<float>& value) {
   // SetFillAmount clamps to 0..1.
@@ -19,12 +39,17 @@ HEARTH_REGISTER(PlayerVitalsGUI) {
   fields.Add("m_StaminaBar", &PlayerVitalsGUI::m_StaminaBar);
   fields.Add("m_ThirstBar", &PlayerVitalsGUI::m_ThirstBar);
   fields.Add("m_HungerBar", &PlayerVitalsGUI::m_HungerBar);
+  fields.Add("m_HealthLabel", &PlayerVitalsGUI::m_HealthLabel);
+  fields.Add("m_StaminaLabel", &PlayerVitalsGUI::m_StaminaLabel);
+  fields.Add("m_ThirstLabel", &PlayerVitalsGUI::m_ThirstLabel);
+  fields.Add("m_HungerLabel", &PlayerVitalsGUI::m_HungerLabel);
 }
 
 // ---------------------------------------------------------------------------------------
 // First frame
 
 void PlayerVitalsGUI::Start() {
+  WriteLabels();
   PlayerEventHandler* player = Player();
   if (player == nullptr) return;
   m_Listened = player;
@@ -37,6 +62,14 @@ void PlayerVitalsGUI::Start() {
   OnChanged_Stamina();
   OnChanged_Thirst();
   OnChanged_Hunger();
+}
+
+void PlayerVitalsGUI::WriteLabels() {
+  const bool english = IsEnglish(GetWorld().Prefs());
+  for (const Label& label : kLabels) {
+    const hearth::Ref<hearth::Text>& text = this->*label.field;
+    if (text) text->m_Text = english ? label.english : label.chinese;
+  }
 }
 
 void PlayerVitalsGUI::OnDestroy() {

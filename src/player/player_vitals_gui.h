@@ -3,6 +3,7 @@
 
 #include "hearth/object.h"
 #include "hearth/ui_image.h"
+#include "hearth/ui_text.h"
 #include "player/gui_behaviour.h"
 
 namespace Emberwild {
@@ -15,6 +16,11 @@ class PlayerVitalsGUI : public GUIBehaviour {
   hearth::Ref<hearth::Image> m_StaminaBar;
   hearth::Ref<hearth::Image> m_ThirstBar;
   hearth::Ref<hearth::Image> m_HungerBar;
+  /// Optional labels, written in the player's language on the first frame.
+  hearth::Ref<hearth::Text> m_HealthLabel;
+  hearth::Ref<hearth::Text> m_StaminaLabel;
+  hearth::Ref<hearth::Text> m_ThirstLabel;
+  hearth::Ref<hearth::Text> m_HungerLabel;
 
   void OnChanged_Health();
   void OnChanged_Stamina();
@@ -26,6 +32,8 @@ class PlayerVitalsGUI : public GUIBehaviour {
   void OnDestroy() override;
 
  private:
+  void WriteLabels();
+
   hearth::Ref<PlayerEventHandler> m_Listened;
 };
 
