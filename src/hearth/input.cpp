@@ -49,6 +49,7 @@ struct TouchState {
   int beganFrame = kNever;
   int endedFrame = kNever;
   bool canceled = false;
+  bool pointer = false;
 };
 
 struct State {
@@ -350,6 +351,7 @@ std::vector<Touch> Input::Touches() {
     touch.fingerId = state.fingerId;
     touch.position = state.position;
     touch.deltaPosition = state.deltaFrame == frame ? state.delta : Vector2();
+    touch.pointer = state.pointer;
     if (state.endedFrame == frame)
       touch.phase = state.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
     else if (state.beganFrame == frame)
@@ -493,12 +495,13 @@ void Input::AddDeviceAxisDelta(std::string_view name, float delta) {
   if (std::isfinite(delta)) AddAxisDelta(name, delta);
 }
 
-void Input::TouchDown(int fingerId, Vector2 position) {
+void Input::TouchDown(int fingerId, Vector2 position, bool pointer) {
   if (TouchState* old = FindTouch(fingerId)) old->endedFrame = FeedFrame();
   TouchState touch;
   touch.fingerId = fingerId;
   touch.position = position;
   touch.beganFrame = FeedFrame();
+  touch.pointer = pointer;
   S().touches.push_back(touch);
 }
 

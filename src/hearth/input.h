@@ -59,6 +59,8 @@ struct Touch {
   /// Movement during the current frame.
   Vector2 deltaPosition;
   TouchPhase phase = TouchPhase::Began;
+  /// This finger also drives the event system's pointer (the first finger down does).
+  bool pointer = false;
 };
 
 /// A named button: true while one of its keys is held.
@@ -168,7 +170,8 @@ class Input {
   static void SetDeviceAxis(std::string_view name, float value);
   /// Adds to a device axis for the next frame only (a look pad's movement).
   static void AddDeviceAxisDelta(std::string_view name, float delta);
-  static void TouchDown(int fingerId, Vector2 position);
+  /// `pointer`: the front end also sends this finger to the event system as its pointer.
+  static void TouchDown(int fingerId, Vector2 position, bool pointer = false);
   static void TouchMove(int fingerId, Vector2 position);
   static void TouchUp(int fingerId, Vector2 position, bool canceled = false);
   /// Releases every key and device axis (focus lost).
