@@ -27,8 +27,7 @@ constexpr const char* kJewelsKey = "myJewels";
 
 void Gametask::Start() {
   Taskbool.clear();
-  InventoryController* inventory = InventoryController::Instance();
-  SceneName = inventory != nullptr ? inventory->SceneName : "";
+  SceneName.clear();  // HasLevel copies the inventory controller's
   if (!HasLevel()) return;
   LoadFlags();
   ShowCollectibleCount(false);
