@@ -25,6 +25,7 @@
 #include "inventory/item_drop_receiver.h"
 #include "inventory/slot.h"
 #include "items/item_database.h"
+#include "persistence/level_save.h"
 #include "player/player_event_handler.h"
 #include "rewards/tipsys.h"
 
@@ -74,6 +75,9 @@ HEARTH_REGISTER(InventoryController) {
   fields.Add("m_DropSpeed", &InventoryController::m_DropSpeed);
   fields.Add("player", &InventoryController::player);
   fields.Handler("SetState", &InventoryController::TrySetState);
+  fields.Handler("GetInventoryItem", &InventoryController::GetInventoryItem);
+  fields.Handler("SavebagItem", &InventoryController::SavebagItem);
+  fields.Handler("DelData", &InventoryController::DelData);
 }
 
 // ---------------------------------------------------------------- creation
@@ -296,8 +300,17 @@ void InventoryController::RemoveItemsFromCollection(std::string_view collection)
 
 // ---------------------------------------------------------------- saving
 
-// The level save writes the collections, the stations and the player here; until it exists
-// a death's loss lasts as long as the level.
-void InventoryController::GetInventoryItem() {}
+// Saves run only at rare events, so each is followed by the release of what nothing uses.
+void InventoryController::GetInventoryItem() {
+  WriteLevelSave(*this, LevelSaveKind::Full, GetWorld().Prefs());
+  GetWorld().GetResources().ReleaseUnused(true);
+}
+
+void InventoryController::SavebagItem() {
+  WriteLevelSave(*this, LevelSaveKind::Bag, GetWorld().Prefs());
+  GetWorld().GetResources().ReleaseUnused(false);
+}
+
+void InventoryController::DelData() { DeleteAllSavedData(GetWorld().Prefs()); }
 
 }  // namespace Emberwild

@@ -94,8 +94,12 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   /// Drops every item of a container, destroying the buildable ones; nothing in the game calls it.
   void DropItemsFromCollection(std::string_view collection);
 
-  /// The level's full save of collections and station contents, written by the level save.
+  /// The full save: collections, anvil, stations and, while the player lives, position, vitals and hour.
   void GetInventoryItem();
+  /// The bag save: the full save without the player's keys and the hour.
+  void SavebagItem();
+  /// Bound handler: deletes every stored key of every level and of the game.
+  void DelData();
 
   /// Bound handler: tries `SetState` with a state given by name ("Normal") or number ("1").
   bool TrySetState(const std::string& state);

@@ -1,0 +1,246 @@
+#include "persistence/level_save.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "atmosphere/time_of_day.h"
+#include "crafting/anvil.h"
+#include "crafting/smelting_station.h"
+#include "hearth/log.h"
+#include "hearth/preferences.h"
+#include "hearth/world.h"
+#include "inventory/inventory_controller.h"
+#include "items/item_holder.h"
+#include "persistence/pref_arrays.h"
+#include "player/player_event_handler.h"
+#include "player/player_vitals.h"
+#include "rewards/main_ui.h"
+
+namespace Emberwild {
+
+namespace LevelKeys {
+std::string Level(std::string_view levelName, std::string_view suffix) {
+  std::string key(levelName);
+  key += suffix;
+  return key;
+}
+
+std::string Station(std::string_view levelName, int index, std::string_view suffix) {
+  std::string key(levelName);
+  key += std::to_string(index);
+  key += suffix;
+  return key;
+}
+}  // namespace LevelKeys
+
+namespace {
+
+constexpr const char* kDurability = "Durability";
+
+using Holders = std::vector<std::shared_ptr<ItemHolder>>;
+
+// A station or the anvil makes its holders on its first frame: before that there are none,
+// and a missing holder saves as an empty one.
+const SavableItem* ItemOf(const std::shared_ptr<ItemHolder>& holder) {
+  return holder && holder->HasItem() ? holder->CurrentItem().get() : nullptr;
+}
+
+// Without the property the durability is 0. Equipment goes through here too: a piece without
+// durability is not provided for by the game, and 0 is what the restore can live with.
+float DurabilityOf(const SavableItem& item) {
+  const ItemProperty::Value* durability = item.GetPropertyValue(kDurability);
+  return durability != nullptr ? durability->Float().Current() : 0.0f;
+}
+
+struct Lists {
+  std::vector<std::string> inventoryNames;
+  std::vector<int> inventoryCounts;
+  std::vector<float> inventoryDurabilities;
+  std::vector<std::string> equipmentNames;
+  std::vector<float> equipmentDurabilities;
+  std::vector<std::string> hotbarNames;
+  std::vector<int> hotbarCounts;
+  std::vector<float> hotbarDurabilities;
+};
+
+Lists CollectLists(const InventoryController& inventory) {
+  Lists lists;
+  for (const std::shared_ptr<ItemHolder>& holder : inventory.m_InventoryCollection) {
+    const SavableItem* item = ItemOf(holder);
+    if (item == nullptr) continue;
+    lists.inventoryNames.push_back(item->Name());
+    lists.inventoryCounts.push_back(item->CurrentInStack());
+    lists.inventoryDurabilities.push_back(DurabilityOf(*item));
+  }
+  for (const std::shared_ptr<ItemHolder>& holder : inventory.m_EquipmentHolders) {
+    const SavableItem* item = ItemOf(holder);
+    lists.equipmentNames.emplace_back(item != nullptr ? item->Name() : std::string(LevelKeys::EmptyHolder));
+    lists.equipmentDurabilities.push_back(item != nullptr ? DurabilityOf(*item) : 0.0f);
+  }
+  for (const std::shared_ptr<ItemHolder>& holder : inventory.m_HotbarCollection) {
+    const SavableItem* item = ItemOf(holder);
+    lists.hotbarNames.emplace_back(item != nullptr ? item->Name() : std::string(LevelKeys::EmptyHolder));
+    lists.hotbarCounts.push_back(item != nullptr ? item->CurrentInStack() : 0);
+    lists.hotbarDurabilities.push_back(item != nullptr ? DurabilityOf(*item) : 0.0f);
+  }
+  return lists;
+}
+
+// One save's writes, queued; a single refused value spoils the whole save, so that the
+// store never holds half of one save beside half of another.
+class SaveWriter {
+ public:
+  SaveWriter(hearth::Preferences& prefs, std::string_view levelName)
+      : m_Batch(prefs.BeginBatch()), m_Level(levelName) {}
+
+  std::string Key(std::string_view suffix) const { return LevelKeys::Level(m_Level, suffix); }
+  std::string Key(int station, std::string_view suffix) const { return LevelKeys::Station(m_Level, station, suffix); }
+
+  void Text(const std::string& key, std::string_view value) { m_Batch.SetString(key, value); }
+  void Int(const std::string& key, int value) { m_Batch.SetInt(key, value); }
+  void Float(const std::string& key, float value) { m_Batch.SetFloat(key, value); }
+  void Texts(const std::string& key, const std::vector<std::string>& values) {
+    m_Ok = PrefArrays::SetStringArray(key, values, m_Batch) && m_Ok;
+  }
+  void Ints(const std::string& key, const std::vector<int>& values) {
+    m_Ok = PrefArrays::SetIntArray(key, values, m_Batch) && m_Ok;
+  }
+  void Floats(const std::string& key, const std::vector<float>& values) {
+    m_Ok = PrefArrays::SetFloatArray(key, values, m_Batch) && m_Ok;
+  }
+  void Position(const std::string& key, hearth::Vector3 value) {
+    m_Ok = PrefArrays::SetVector3(key, value, m_Batch) && m_Ok;
+  }
+
+  bool Commit(hearth::Preferences& prefs) {
+    if (!m_Ok) {
+      hearth::Log::Error("[InventoryController] - The level " + m_Level + " was not saved: a value was refused.");
+      return false;
+    }
+    if (m_Batch.Commit()) return true;
+    hearth::Log::Error("[InventoryController] - The level " + m_Level + " was not saved: " + prefs.LastError());
+    return false;
+  }
+
+ private:
+  hearth::PreferencesBatch m_Batch;
+  std::string m_Level;
+  bool m_Ok = true;
+};
+
+void WriteAnvil(hearth::World& world, SaveWriter& out) {
+  auto* anvil = static_cast<Anvil*>(world.FindObjectOfType(Anvil::StaticType()));
+  // A level without an anvil keeps whatever its keys held.
+  if (anvil == nullptr) return;
+  if (const SavableItem* input = ItemOf(anvil->InputHolder())) {
+    out.Text(out.Key(LevelKeys::AnvilInputName), input->Name());
+    out.Float(out.Key(LevelKeys::AnvilInputDurability), DurabilityOf(*input));
+  } else {
+    out.Text(out.Key(LevelKeys::AnvilInputName), "");
+  }
+  const SavableItem* result = ItemOf(anvil->ResultHolder());
+  out.Text(out.Key(LevelKeys::AnvilResultName), result != nullptr ? result->Name() : std::string());
+}
+
+void WriteStation(const SmeltingStation& station, int index, SaveWriter& out) {
+  const SavableItem* input = ItemOf(station.InputSlot());
+  out.Text(out.Key(index, LevelKeys::SmeltInputName), input != nullptr ? input->Name() : std::string());
+  out.Int(out.Key(index, LevelKeys::SmeltInputCount), input != nullptr ? input->CurrentInStack() : 0);
+  const SavableItem* fuel = ItemOf(station.FuelSlot());
+  out.Text(out.Key(index, LevelKeys::SmeltFuelName), fuel != nullptr ? fuel->Name() : std::string());
+  out.Int(out.Key(index, LevelKeys::SmeltFuelCount), fuel != nullptr ? fuel->CurrentInStack() : 0);
+  std::vector<std::string> lootNames;
+  std::vector<int> lootCounts;
+  for (const std::shared_ptr<ItemHolder>& slot : station.LootSlots()) {
+    const SavableItem* loot = ItemOf(slot);
+    lootNames.emplace_back(loot != nullptr ? loot->Name() : std::string());
+    lootCounts.push_back(loot != nullptr ? loot->CurrentInStack() : 0);
+  }
+  out.Texts(out.Key(index, LevelKeys::SmeltLootNames), lootNames);
+  out.Ints(out.Key(index, LevelKeys::SmeltLootCounts), lootCounts);
+}
+
+hearth::GameObject* FindPlayer(hearth::World& world, InventoryController& inventory) {
+  if (!inventory.player) {
+    if (auto* vitals = static_cast<PlayerVitals*>(world.FindObjectOfType(PlayerVitals::StaticType(), true)))
+      inventory.player = &vitals->GetGameObject();
+  }
+  return inventory.player.Get();
+}
+
+// A dead player's position, vitals and hour stay as the last save of the living player left them.
+void WritePlayer(hearth::World& world, InventoryController& inventory, SaveWriter& out) {
+  hearth::GameObject* player = FindPlayer(world, inventory);
+  if (player == nullptr) return;
+  const PlayerEventHandler* hub = player->GetComponent<PlayerEventHandler>();
+  if (hub == nullptr) hub = player->GetComponentInParent<PlayerEventHandler>(true);
+  if (hub == nullptr || !(hub->Health.Get() > 0)) return;
+  out.Position(out.Key(LevelKeys::PlayerPosition), player->GetTransform().LocalPosition());
+  out.Float(out.Key(LevelKeys::PlayerThirst), hub->Thirst.Get());
+  out.Float(out.Key(LevelKeys::PlayerHealth), hub->Health.Get());
+  out.Float(out.Key(LevelKeys::PlayerHunger), hub->Hunger.Get());
+  if (auto* clock = static_cast<TimeOfDay*>(world.FindObjectOfType(TimeOfDay::StaticType(), true)))
+    out.Int(out.Key(LevelKeys::CurrentHour), clock->CurrentHour());
+}
+
+void WriteLists(const Lists& lists, SaveWriter& out) {
+  out.Floats(out.Key(LevelKeys::EquipmentDurabilities), lists.equipmentDurabilities);
+  out.Texts(out.Key(LevelKeys::EquipmentItems), lists.equipmentNames);
+  out.Texts(out.Key(LevelKeys::InventoryItems), lists.inventoryNames);
+  out.Floats(out.Key(LevelKeys::InventoryDurabilities), lists.inventoryDurabilities);
+  out.Ints(out.Key(LevelKeys::InventoryCounts), lists.inventoryCounts);
+  out.Texts(out.Key(LevelKeys::HotbarItems), lists.hotbarNames);
+  out.Ints(out.Key(LevelKeys::HotbarCounts), lists.hotbarCounts);
+  out.Floats(out.Key(LevelKeys::HotbarDurabilities), lists.hotbarDurabilities);
+}
+
+int RuntimeRank(int id) { return id > 0 ? 0 : 1; }
+
+}  // namespace
+
+std::vector<SmeltingStation*> FindLevelSmeltingStations(hearth::World& world) {
+  std::vector<SmeltingStation*> stations;
+  for (hearth::Component* component : world.FindObjectsOfType(SmeltingStation::StaticType(), true))
+    stations.push_back(static_cast<SmeltingStation*>(component));
+  // Scene ids count up in load order; run-time ids count down from -1 in the order made.
+  std::stable_sort(stations.begin(), stations.end(), [](const SmeltingStation* a, const SmeltingStation* b) {
+    const int idA = a->GetInstanceID();
+    const int idB = b->GetInstanceID();
+    if (RuntimeRank(idA) != RuntimeRank(idB)) return RuntimeRank(idA) < RuntimeRank(idB);
+    return idA > 0 ? idA < idB : idA > idB;
+  });
+  return stations;
+}
+
+bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::Preferences& prefs) {
+  // An inert inventory made no holders: saving it would wipe the saved collections.
+  if (inventory.Database() == nullptr) {
+    hearth::Log::Error("[InventoryController] - The level " + inventory.SceneName +
+                       " was not saved: the inventory has no item database.");
+    return false;
+  }
+  hearth::World& world = inventory.GetWorld();
+  const Lists lists = CollectLists(inventory);
+  SaveWriter out(prefs, inventory.SceneName);
+  WriteAnvil(world, out);
+  const std::vector<SmeltingStation*> stations = FindLevelSmeltingStations(world);
+  for (std::size_t i = 0; i < stations.size(); ++i) WriteStation(*stations[i], static_cast<int>(i), out);
+  if (kind == LevelSaveKind::Full) WritePlayer(world, inventory, out);
+  WriteLists(lists, out);
+  return out.Commit(prefs);
+}
+
+bool DeleteAllSavedData(hearth::Preferences& prefs) {
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  batch.DeleteAll();
+  if (!batch.Commit()) {
+    hearth::Log::Error("[InventoryController] - The saved data was not deleted: " + prefs.LastError());
+    return false;
+  }
+  // The wallet keeps the count for the whole run; left alone it would write the deleted
+  // count back at the next reward.
+  MainUi::myJewels = 0;
+  return true;
+}
+
+}  // namespace Emberwild
