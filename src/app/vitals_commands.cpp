@@ -1,0 +1,103 @@
+// The vitals' driver commands: damage, heal, set-defense and land.
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "framework/game_controller.h"
+#include "hearth/transform.h"
+#include "hearth/world.h"
+#include "player/player_event_handler.h"
+
+namespace app {
+namespace {
+
+using Emberwild::HealthEventData;
+using Emberwild::PlayerEventHandler;
+
+bool ParseNumber(const std::string& text, float& value) {
+  double parsed = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (text.empty() || problem != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
+    return false;
+  value = static_cast<float>(parsed);
+  return std::isfinite(value);
+}
+
+bool ParseAmount(const std::string& text, float& value) { return ParseNumber(text, value) && value >= 0; }
+
+PlayerEventHandler* FindPlayer(std::string& error) {
+  PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();
+  if (player == nullptr) error = "the scene has no player";
+  return player;
+}
+
+// damage AMOUNT [X Y Z]: a loss through the player's ChangeHealth, from a point when one is given.
+bool DamageCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+  HealthEventData hit;
+  float amount = 0;
+  const bool pointed = args.size() == 4;
+  if ((args.size() != 1 && !pointed) || !ParseAmount(args[0], amount) ||
+      (pointed && (!ParseNumber(args[1], hit.HitPoint.x) || !ParseNumber(args[2], hit.HitPoint.y) ||
+                   !ParseNumber(args[3], hit.HitPoint.z)))) {
+    error = "usage: damage AMOUNT [X Y Z] (AMOUNT a number from 0; X Y Z the world point of the hit)";
+    return false;
+  }
+  PlayerEventHandler* player = FindPlayer(error);
+  if (player == nullptr) return false;
+  hit.Delta = -amount;
+  if (pointed) hit.HitDirection = (player->GetTransform().Position() - hit.HitPoint).Normalized();
+  // Refused changes are no error: the state shows what the vitals decided.
+  player->ChangeHealth.Try(hit);
+  return true;
+}
+
+// heal AMOUNT: a gain through the player's ChangeHealth.
+bool HealCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+  HealthEventData heal;
+  if (args.size() != 1 || !ParseAmount(args[0], heal.Delta)) {
+    error = "usage: heal AMOUNT (a number from 0)";
+    return false;
+  }
+  PlayerEventHandler* player = FindPlayer(error);
+  if (player == nullptr) return false;
+  player->ChangeHealth.Try(heal);
+  return true;
+}
+
+// set-defense N: the hub's defence, as the worn pieces would sum it.
+bool SetDefenseCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+  int defense = 0;
+  const std::string text = args.size() == 1 ? args[0] : "";
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), defense);
+  if (args.size() != 1 || text.empty() || problem != std::errc() || end != text.data() + text.size()) {
+    error = "usage: set-defense N (a whole number)";
+    return false;
+  }
+  PlayerEventHandler* player = FindPlayer(error);
+  if (player == nullptr) return false;
+  player->Defense.Set(defense);
+  return true;
+}
+
+// land SPEED: the hub's landing message, as the movement sends it.
+bool LandCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+  float speed = 0;
+  if (args.size() != 1 || !ParseAmount(args[0], speed)) {
+    error = "usage: land SPEED (units per second, from 0)";
+    return false;
+  }
+  PlayerEventHandler* player = FindPlayer(error);
+  if (player == nullptr) return false;
+  player->Land.Send(speed);
+  return true;
+}
+
+CommandEntry damage("damage", DamageCommand);
+CommandEntry heal("heal", HealCommand);
+CommandEntry setDefense("set-defense", SetDefenseCommand);
+CommandEntry land("land", LandCommand);
+
+}  // namespace
+}  // namespace app
