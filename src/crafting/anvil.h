@@ -4,7 +4,7 @@
 /// An item in the input whose "Durability" is below its default and whose definition is
 /// craftable can be repaired: the repair costs a share of the recipe, scaled by the wear,
 /// takes a share of the recipe's time in 0.1-second steps, and ends with the same item at full
-/// durability in the result. See docs/crafting.md.
+/// durability in the result. See docs/anvil.md.
 
 #include <memory>
 #include <string>
