@@ -8,6 +8,7 @@
 #include "crafting/anvil_gui.h"
 #include "crafting/anvil_scene.h"
 #include "hearth/preferences.h"
+#include "hearth/ui_rich_text.h"
 #include "inventory/item_container.h"
 #include "items/savable_item.h"
 #include "rewards/main_ui.h"
@@ -106,6 +107,10 @@ TEST(AnvilInput, TheCostListsEveryIngredientWithWhatTheInventoryHoldsInItsColour
   const std::string notEnough = scene.Gui().NotEnoughHex();
   EXPECT_EQ(notEnough, "#E64033FF");
   EXPECT_EQ(scene.Text(), "Requires: \n<color=" + notEnough + ">Wood x 7</color> \n");
+  bool drawnInColour = false;
+  for (const hearth::TextRun& run : hearth::ParseRichText(scene.Text(), {}))
+    if (run.text == "Wood x 7") drawnInColour = run.style.tagColor && run.style.color.g < 0.3f;
+  EXPECT_TRUE(drawnInColour) << "the label's markup reads the colour text";
 
   scene.Gui().On_ButtonClicked();
   EXPECT_FALSE(scene.Anvil().Repairing.Active()) << "short of wood";
