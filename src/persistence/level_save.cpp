@@ -129,7 +129,7 @@ class SaveWriter {
 };
 
 void WriteAnvil(hearth::World& world, SaveWriter& out) {
-  auto* anvil = static_cast<Anvil*>(world.FindObjectOfType(Anvil::StaticType()));
+  auto* anvil = static_cast<Anvil*>(world.FindObjectOfType(Anvil::StaticType(), true));
   // A level without an anvil keeps whatever its keys held.
   if (anvil == nullptr) return;
   if (const SavableItem* input = ItemOf(anvil->InputHolder())) {
@@ -172,8 +172,7 @@ hearth::GameObject* FindPlayer(hearth::World& world, InventoryController& invent
 void WritePlayer(hearth::World& world, InventoryController& inventory, SaveWriter& out) {
   hearth::GameObject* player = FindPlayer(world, inventory);
   if (player == nullptr) return;
-  const PlayerEventHandler* hub = player->GetComponent<PlayerEventHandler>();
-  if (hub == nullptr) hub = player->GetComponentInParent<PlayerEventHandler>(true);
+  const PlayerEventHandler* hub = player->GetComponentInParent<PlayerEventHandler>(true);
   if (hub == nullptr || !(hub->Health.Get() > 0)) return;
   out.Position(out.Key(LevelKeys::PlayerPosition), player->GetTransform().LocalPosition());
   out.Float(out.Key(LevelKeys::PlayerThirst), hub->Thirst.Get());
