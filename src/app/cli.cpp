@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/driver.h"
+#include "app/front_end.h"
 #include "app/prefs_inspector.h"
 
 #ifndef EMBERWILD_VERSION
@@ -29,7 +30,25 @@ struct Arguments {
   std::string content;
   std::uint64_t seed = 0;
   double fps = 60;
+  std::string scene;
+  std::string size;
+  std::string screenshot;
+  double after = 0;
+  int benchFrames = 0;
 };
+
+FrontEndOptions FrontEndFrom(const Arguments& arguments) {
+  FrontEndOptions options;
+  options.contentRoot = arguments.content;
+  options.dataDir = arguments.dataDir;
+  options.seed = arguments.seed;
+  options.scene = arguments.scene;
+  options.screenshot = arguments.screenshot;
+  options.after = arguments.after;
+  options.script = arguments.script;
+  options.benchFrames = arguments.benchFrames;
+  return options;
+}
 
 int RunDriver(const Arguments& arguments) {
   DriverOptions options;
@@ -60,7 +79,8 @@ int RunCommandLine(int argc, char** argv) {
     return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
   CLI::App cli{"Emberwild: a first-person survival game.\n"
-               "Without options it plays the game; --headless runs a driver script instead.\n"
+               "Without options it plays the game in a window; --headless runs a driver script instead,\n"
+               "--screenshot writes a picture and --bench-frames prints frame times, both without a display.\n"
                "emberwild prefs list|get KEY|dump [--data-dir DIR] [--json] shows a saved game."};
   cli.set_version_flag("--version", std::string("emberwild ") + EMBERWILD_VERSION);
   Arguments arguments;
@@ -77,6 +97,19 @@ int RunCommandLine(int argc, char** argv) {
   cli.add_option("--seed", arguments.seed, "Seed of the game's randomness")->capture_default_str();
   cli.add_option("--fps", arguments.fps, "Frames a second of a headless run")->check(CLI::Range(1.0, 1000.0))
       ->capture_default_str();
+  cli.add_option("--scene", arguments.scene, "Scene to open (default: boot; forest2 for --bench-frames)")
+      ->type_name("NAME");
+  cli.add_option("--size", arguments.size, "Window or picture size in pixels (default 1280x720)")->type_name("WxH");
+  auto* screenshot = cli.add_option("--screenshot", arguments.screenshot, "Render one frame offscreen to a PNG")
+                         ->type_name("FILE.png");
+  cli.add_option("--after", arguments.after, "Seconds of play before the screenshot")
+      ->check(CLI::Range(0.0, 86400.0))
+      ->type_name("SECONDS");
+  auto* bench = cli.add_option("--bench-frames", arguments.benchFrames,
+                               "Render N frames offscreen and print the renderer's and the game logic's frame times")
+                    ->check(CLI::Range(1, 1000000))
+                    ->type_name("N");
+  screenshot->excludes(bench);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -90,14 +123,22 @@ int RunCommandLine(int argc, char** argv) {
     }
     return RunDriver(arguments);
   }
-  if (!arguments.script.empty()) {
-    std::cerr << "emberwild: --script runs with --headless\n";
+  if (arguments.demo) {
+    std::cerr << "emberwild: --demo runs with --headless\n";
     return kDriverError;
   }
-  // The windowed front end is a later addition; until then the game shows itself headless.
-  std::cerr << "emberwild: this build has no window yet; running the headless demo\n";
-  arguments.demo = true;
-  return RunDriver(arguments);
+  FrontEndOptions options = FrontEndFrom(arguments);
+  if (!arguments.size.empty() && !ParseSize(arguments.size, options.width, options.height)) {
+    std::cerr << "emberwild: --size takes WIDTHxHEIGHT, each 16 to 8192 (e.g. 1280x720)\n";
+    return kDriverError;
+  }
+  if (!arguments.screenshot.empty()) return RunScreenshot(options);
+  if (!arguments.script.empty()) {
+    std::cerr << "emberwild: --script runs with --headless or --screenshot\n";
+    return kDriverError;
+  }
+  if (arguments.benchFrames > 0) return RunBenchFrames(options);
+  return RunGame(options);
 }
 
 }  // namespace app

@@ -1,0 +1,261 @@
+#include "app/front_end.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/driver.h"
+#include "hearth/camera.h"
+#include "hearth/gl/image.h"
+#include "hearth/gl/renderer.h"
+#include "hearth/input.h"
+#include "hearth/log.h"
+#include "hearth/preferences.h"
+#include "hearth/screen.h"
+#include "hearth/sdl/window.h"
+#include "hearth/world.h"
+
+// The widgets' drawing and the SDL input mapping come from their own files; until they are
+// in the tree the window still runs, with its own quit, resize and F11.
+#if __has_include("hearth/sdl/sdl_input.h")
+#include "hearth/sdl/sdl_input.h"
+#define EMBERWILD_HAS_SDL_INPUT 1
+#endif
+#if __has_include("hearth/gl/ui_renderer.h")
+#include "hearth/gl/ui_renderer.h"
+#define EMBERWILD_HAS_UI_RENDERER 1
+#endif
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A long stall (a dragged window, a breakpoint) must not become one giant game step.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kFixedFrameSeconds = 1.0 / 60.0;
+
+// Everything the front ends share: the world (through the driver, so saves, seeds and
+// scripts behave as in a headless run), the window and the renderer.
+class Session {
+ public:
+  Session(const FrontEndOptions& options, bool inMemory)
+      : m_Driver(std::cout, DriverOptionsFor(options, inMemory)) {}
+
+  bool Open(const FrontEndOptions& options, bool hidden, std::string& error) {
+    if (m_Driver.ExitCode() != kDriverOk) {
+      error = "cannot start the game";
+      return false;
+    }
+    hearth::sdl::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.hidden = hidden;
+    window.vsync = !hidden;
+    if (!m_Window.Open(window, error)) return false;
+    return m_Renderer.Initialize(error);
+  }
+
+  bool Load(const std::string& scene) { return m_Driver.RunLine("load " + scene, 0); }
+  bool RunScript(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+      error = "cannot read the script '" + path + "'";
+      return false;
+    }
+    if (m_Driver.Run(file) == kDriverOk) return true;
+    error = "the script '" + path + "' stopped (see its output)";
+    return false;
+  }
+
+  // One frame of game logic of `seconds`, as the headless driver runs it.
+  void Step(double seconds) {
+    hearth::Screen::SetSize(m_Window.Width(), m_Window.Height());
+    hearth::Input::BeginFrame();
+    World().Step(seconds);
+  }
+
+  void Render() {
+    const int width = m_Window.DrawableWidth(), height = m_Window.DrawableHeight();
+    m_Renderer.Render(World(), width, height);
+    // ---- widgets over the 3D view ----
+#ifdef EMBERWILD_HAS_UI_RENDERER
+    hearth::gl::UiRenderer::Render(World(), width, height, m_Window.DpiScale());
+#endif
+  }
+
+  // Feeds one event to the window and to the input; false once quit was asked.
+  bool Handle(const SDL_Event& event) {
+    const bool running = m_Window.HandleEvent(event);
+#ifdef EMBERWILD_HAS_SDL_INPUT
+    hearth::sdl::ViewInfo view{};
+    hearth::sdl::FeedEvent(event, World(), view);
+#endif
+    return running;
+  }
+
+  hearth::World& World() { return m_Driver.World(); }
+  hearth::sdl::Window& Window() { return m_Window; }
+  hearth::gl::Renderer& Renderer() { return m_Renderer; }
+
+ private:
+  static DriverOptions DriverOptionsFor(const FrontEndOptions& options, bool inMemory) {
+    DriverOptions driver;
+    driver.contentRoot = options.contentRoot;
+    driver.seed = options.seed;
+    driver.framesPerSecond = 1.0 / kFixedFrameSeconds;
+    if (!options.dataDir.empty()) {
+      driver.dataDir = options.dataDir;
+    } else if (!inMemory) {
+      std::string error;
+      driver.dataDir = hearth::DefaultDataDir(&error);
+      if (driver.dataDir.empty()) std::cerr << "emberwild: " << error << "; the game is not saved\n";
+    }
+    return driver;
+  }
+
+  // The driver goes last: the world it owns outlives neither the window nor the renderer's GL objects.
+  Driver m_Driver;
+  hearth::sdl::Window m_Window;
+  hearth::gl::Renderer m_Renderer;
+};
+
+// Pictures and figures need no display: SDL's offscreen driver renders through EGL, which
+// Mesa answers with its software rasteriser when there is no GPU.
+void PreferOffscreenVideo() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+
+int Fail(const std::string& message) {
+  std::cerr << "emberwild: " << message << "\n";
+  return kDriverError;
+}
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+nlohmann::json Figures(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  const auto at = [&](double q) {
+    const auto index = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[std::min(index, samples.size() - 1)];
+  };
+  const auto round = [](double ms) { return std::round(ms * 1000) / 1000; };
+  return {{"median", round(at(0.5))}, {"p99", round(at(0.99))}};
+}
+
+}  // namespace
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto number = [](std::string_view part, int& value) {
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    return ec == std::errc() && end == part.data() + part.size() && value >= 16 && value <= 8192;
+  };
+  int w = 0, h = 0;
+  if (!number(std::string_view(text).substr(0, x), w) || !number(std::string_view(text).substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+int RunGame(const FrontEndOptions& options) {
+  // The game shows its log on the terminal; the driver's capture keeps a copy.
+  hearth::LogCapture echo(true);
+  Session session(options, false);
+  std::string error;
+  if (!session.Open(options, false, error)) return Fail(error);
+  const std::string scene = options.scene.empty() ? "boot" : options.scene;
+  if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
+  if (hearth::Camera::Main() == nullptr)
+    std::cerr << "emberwild: the scene '" << scene << "' has no camera; try --scene forest2\n";
+
+  auto last = Clock::now();
+  bool running = true;
+  while (running) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) running = session.Handle(event) && running;
+    if (!running) break;
+    const auto now = Clock::now();
+    const double seconds = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
+    last = now;
+    session.Step(seconds);
+    session.Render();
+    session.Window().Swap();
+  }
+  return kDriverOk;
+}
+
+int RunScreenshot(const FrontEndOptions& options) {
+  PreferOffscreenVideo();
+  Session session(options, true);
+  std::string error;
+  if (!session.Open(options, true, error)) return Fail(error);
+  hearth::Screen::SetSize(session.Window().Width(), session.Window().Height());
+  if (!options.scene.empty() && !session.Load(options.scene))
+    return Fail("cannot load the scene '" + options.scene + "'");
+  if (!options.script.empty() && !session.RunScript(options.script, error)) return Fail(error);
+  const auto frames = static_cast<long long>(std::llround(std::max(options.after, 0.0) / kFixedFrameSeconds));
+  for (long long i = 0; i < frames; ++i) session.Step(kFixedFrameSeconds);
+  session.Render();
+  glFinish();
+  const hearth::gl::Image image =
+      hearth::gl::ReadFramebuffer(session.Window().DrawableWidth(), session.Window().DrawableHeight());
+  if (!hearth::gl::WritePng(image, options.screenshot, error)) return Fail(error);
+  std::cout << nlohmann::json{{"screenshot", options.screenshot}, {"width", image.width}, {"height", image.height}}.dump()
+            << "\n";
+  return kDriverOk;
+}
+
+int RunBenchFrames(const FrontEndOptions& options) {
+  PreferOffscreenVideo();
+  Session session(options, true);
+  std::string error;
+  if (!session.Open(options, true, error)) return Fail(error);
+  const std::string scene = options.scene.empty() ? "forest2" : options.scene;
+  if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
+  // The first frames upload the meshes; they are not what a player sees every frame.
+  for (int i = 0; i < 10; ++i) {
+    session.Step(kFixedFrameSeconds);
+    session.Render();
+    glFinish();
+  }
+  std::vector<double> logic, render, frame;
+  for (int i = 0; i < options.benchFrames; ++i) {
+    const auto start = Clock::now();
+    session.Step(kFixedFrameSeconds);
+    const auto stepped = Clock::now();
+    session.Render();
+    // The software rasteriser works behind the calls; the frame is drawn only once it is done.
+    glFinish();
+    const auto drawn = Clock::now();
+    session.Window().Swap();
+    logic.push_back(Milliseconds(stepped - start));
+    render.push_back(Milliseconds(drawn - stepped));
+    frame.push_back(Milliseconds(Clock::now() - start));
+  }
+  const hearth::gl::FrameStats& stats = session.Renderer().Stats();
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::cout << nlohmann::json{{"bench", "frames"},
+                              {"scene", scene},
+                              {"size", {session.Window().DrawableWidth(), session.Window().DrawableHeight()}},
+                              {"frames", options.benchFrames},
+                              {"gl", renderer != nullptr ? renderer : ""},
+                              {"renderMs", Figures(render)},
+                              {"logicMs", Figures(logic)},
+                              {"frameMs", Figures(frame)},
+                              {"drawCalls", stats.drawCalls},
+                              {"triangles", stats.triangles},
+                              {"objects", stats.objects}}
+                   .dump()
+            << "\n";
+  return kDriverOk;
+}
+
+}  // namespace app

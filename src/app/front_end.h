@@ -1,0 +1,32 @@
+#pragma once
+// The windowed front ends: the game in a window, a screenshot, the frame figures.
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+/// What the windowed front ends start with.
+struct FrontEndOptions {
+  std::string contentRoot;  ///< empty: the default content folder
+  std::string dataDir;      ///< empty: the default save folder (screenshots and figures: in memory)
+  std::uint64_t seed = 0;
+  std::string scene;        ///< empty: the boot scene (screenshots: none unless the script loads one)
+  int width = 1280;         ///< window or picture size
+  int height = 720;
+  std::string screenshot;   ///< PNG to write
+  double after = 0;         ///< seconds stepped before the picture
+  std::string script;       ///< driver script run before the picture
+  int benchFrames = 0;      ///< frames measured by the frame figures
+};
+
+/// Reads "WxH" (each 16 to 8192); false on anything else.
+bool ParseSize(const std::string& text, int& width, int& height);
+/// The game in a window until it is closed; the process exit code.
+int RunGame(const FrontEndOptions& options);
+/// Renders one frame offscreen and writes it as a PNG; the process exit code.
+int RunScreenshot(const FrontEndOptions& options);
+/// Prints the median and 99th percentile frame times of the renderer and of the game logic.
+int RunBenchFrames(const FrontEndOptions& options);
+
+}  // namespace app

@@ -1,0 +1,575 @@
+#include "hearth/gl/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <vector>
+
+#include "hearth/camera.h"
+#include "hearth/game_object.h"
+#include "hearth/light.h"
+#include "hearth/mesh_renderer.h"
+#include "hearth/render_settings.h"
+#include "hearth/screen.h"
+#include "hearth/terrain.h"
+#include "hearth/terrain_paint.h"
+#include "hearth/transform.h"
+#include "hearth/world.h"
+
+namespace hearth::gl {
+
+namespace {
+
+constexpr int kMaxLights = 4;
+
+// Lighting in the vertex shader: every triangle is flat, so per-vertex light is per-face
+// light, and the software rasteriser runs a fragment shader of a few instructions.
+constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCamera;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uAmbient;
+uniform vec3 uSkyLight;
+uniform float uExposure;
+out vec4 vColor;
+out vec3 vView;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(iNormal * aNormal);
+  vec3 light = uAmbient + uSkyLight * (0.6 + 0.4 * n.y);
+  for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+  vec4 albedo = aColor * iColor;
+  vColor = vec4(vec3(1.0) - exp(-albedo.rgb * light * uExposure), albedo.a);
+  vView = world.xyz - uCamera;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec4 vColor;
+in vec3 vView;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uFogStart;
+uniform float uFogEnd;
+out vec4 fragColor;
+void main() {
+  float d = length(vView);
+  float keep = 1.0;
+  if (uFogMode == 1) keep = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
+  else if (uFogMode == 2) keep = exp(-uFogDensity * d);
+  else if (uFogMode == 3) keep = exp(-(uFogDensity * d) * (uFogDensity * d));
+  fragColor = vec4(mix(uFogColor, vColor.rgb, keep), vColor.a);
+}
+)";
+
+// One triangle over the whole screen at the far plane: only pixels nothing covered run it.
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = corner;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCamera;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 direction = normalize(far.xyz / far.w - uCamera);
+  vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, direction.y));
+  float toSun = dot(direction, -uSunDirection);
+  sky += uSunColor * (smoothstep(0.9985, 0.9992, toSun) + 0.25 * pow(max(toSun, 0.0), 48.0));
+  fragColor = vec4(min(sky, vec3(1.0)), 1.0);
+}
+)";
+
+struct Vertex {
+  float position[3];
+  float normal[3];
+  float color[4];
+};
+
+struct Instance {
+  float model[16];
+  float normal[9];
+  float color[4];
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vertices = 0, indices = 0;
+  GLsizei indexCount = 0;
+};
+
+struct MeshEntry {
+  std::weak_ptr<const Mesh> source;
+  GpuMesh gpu;
+  int unusedFrames = 0;
+};
+
+struct TerrainEntry {
+  std::uint64_t hash = 0;
+  GpuMesh gpu;
+  int unusedFrames = 0;
+};
+
+struct Translucent {
+  const GpuMesh* mesh;
+  Instance instance;
+  float distance;
+  int triangles;
+};
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == GL_TRUE) return shader;
+  char log[2048] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  error = std::string("shader: ") + log;
+  glDeleteShader(shader);
+  return 0;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (vs == 0) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (fs == 0) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  char log[2048] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  error = std::string("shader link: ") + log;
+  glDeleteProgram(program);
+  return 0;
+}
+
+glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// The object's world matrix from where its transform takes the axes, so parents' scales
+// and rotations enter as they do for every other world query.
+glm::mat4 WorldMatrix(const Transform& transform) {
+  const Vector3 origin = transform.TransformPoint(Vector3::Zero());
+  const glm::vec3 o = ToGlm(origin);
+  glm::mat4 m(1.0f);
+  m[0] = glm::vec4(ToGlm(transform.TransformPoint(Vector3::Right())) - o, 0);
+  m[1] = glm::vec4(ToGlm(transform.TransformPoint(Vector3::Up())) - o, 0);
+  m[2] = glm::vec4(ToGlm(transform.TransformPoint(Vector3::Forward())) - o, 0);
+  m[3] = glm::vec4(o, 1);
+  return m;
+}
+
+Instance MakeInstance(const glm::mat4& model, Color color) {
+  Instance instance{};
+  std::memcpy(instance.model, glm::value_ptr(model), sizeof instance.model);
+  const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+  std::memcpy(instance.normal, glm::value_ptr(normal), sizeof instance.normal);
+  instance.color[0] = color.r;
+  instance.color[1] = color.g;
+  instance.color[2] = color.b;
+  instance.color[3] = color.a;
+  return instance;
+}
+
+// The camera's view in OpenGL's right-handed eye space: the game's +Z forward becomes -Z.
+glm::mat4 ViewMatrix(const Transform& camera) {
+  const Quaternion q = camera.Rotation();
+  const glm::vec3 p = ToGlm(camera.Position());
+  const glm::vec3 right = ToGlm(q * Vector3::Right()), up = ToGlm(q * Vector3::Up()),
+                  forward = ToGlm(q * Vector3::Forward());
+  glm::mat4 view(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    view[i][0] = right[i];
+    view[i][1] = up[i];
+    view[i][2] = -forward[i];
+  }
+  view[3][0] = -glm::dot(right, p);
+  view[3][1] = -glm::dot(up, p);
+  view[3][2] = glm::dot(forward, p);
+  return view;
+}
+
+std::uint64_t HashTerrain(const Terrain& terrain, const TerrainColoring& coloring) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 4 <= bytes; i += 4) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, p + i, 4);
+      h = (h ^ word) * 1099511628211ull;
+    }
+    for (; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  const std::vector<float>& heights = terrain.GetHeights();
+  mix(heights.data(), heights.size() * sizeof(float));
+  const int resolution = terrain.HeightmapResolution();
+  const Vector3 size = terrain.Size();
+  mix(&resolution, sizeof resolution);
+  mix(&size, sizeof size);
+  mix(&coloring, sizeof coloring);
+  return h;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  GLuint lit = 0, sky = 0, skyVao = 0, instanceBuffer = 0;
+  GLsizeiptr instanceCapacity = 0;
+  std::map<const Mesh*, MeshEntry> meshes;
+  std::map<const Terrain*, TerrainEntry> terrains;
+  FrameStats stats;
+  // Reused from frame to frame so a steady scene allocates nothing.
+  std::map<const GpuMesh*, std::vector<Instance>> batches;
+  std::vector<Translucent> translucent;
+  std::vector<Instance> staging;
+
+  struct Uniforms {
+    GLint viewProjection, camera, lightCount, lightDirection, lightColor, ambient, skyLight, exposure;
+    GLint fogMode, fogColor, fogDensity, fogStart, fogEnd;
+    GLint skyInverse, skyCamera, zenith, horizon, sunDirection, sunColor;
+  } u{};
+
+  ~Impl() {
+    for (auto& [key, entry] : meshes) Free(entry.gpu);
+    for (auto& [key, entry] : terrains) Free(entry.gpu);
+    if (instanceBuffer != 0) glDeleteBuffers(1, &instanceBuffer);
+    if (skyVao != 0) glDeleteVertexArrays(1, &skyVao);
+    if (lit != 0) glDeleteProgram(lit);
+    if (sky != 0) glDeleteProgram(sky);
+  }
+
+  static void Free(GpuMesh& gpu) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vertices);
+    glDeleteBuffers(1, &gpu.indices);
+    gpu = {};
+  }
+
+  GpuMesh Upload(const Mesh& mesh) {
+    std::vector<Vertex> vertices(mesh.positions.size());
+    const bool colored = mesh.colors.size() == mesh.positions.size();
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      const Vector3 p = mesh.positions[i], n = mesh.normals[i];
+      const Color c = colored ? mesh.colors[i] : Color::White();
+      vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}};
+    }
+    GpuMesh gpu;
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertices);
+    glGenBuffers(1, &gpu.indices);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    for (GLuint location = 3; location <= 10; ++location) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribDivisor(location, 1);
+    }
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    return gpu;
+  }
+
+  const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    if (!mesh || mesh->indices.empty()) return nullptr;
+    MeshEntry& entry = meshes[mesh.get()];
+    // The same address may come back for a new mesh once the old one is gone.
+    if (entry.gpu.vao != 0 && entry.source.lock() != mesh) Free(entry.gpu);
+    if (entry.gpu.vao == 0) {
+      entry.gpu = Upload(*mesh);
+      entry.source = mesh;
+    }
+    entry.unusedFrames = 0;
+    return &entry.gpu;
+  }
+
+  const GpuMesh* TerrainMesh(const Terrain& terrain, const TerrainColoring& coloring) {
+    TerrainEntry& entry = terrains[&terrain];
+    const std::uint64_t hash = HashTerrain(terrain, coloring);
+    if (entry.gpu.vao != 0 && entry.hash != hash) Free(entry.gpu);
+    if (entry.gpu.vao == 0) {
+      entry.gpu = Upload(Mesh::FromTerrain(terrain, coloring));
+      entry.hash = hash;
+    }
+    entry.unusedFrames = 0;
+    return &entry.gpu;
+  }
+
+  // Drops GPU copies nothing drew for a while (a scene change leaves them behind).
+  void Collect() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (++it->second.unusedFrames > 120 || it->second.source.expired()) {
+        Free(it->second.gpu);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = terrains.begin(); it != terrains.end();) {
+      if (++it->second.unusedFrames > 2) {
+        Free(it->second.gpu);
+        it = terrains.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void Draw(const GpuMesh& mesh, const Instance* instances, std::size_t count) {
+    const auto bytes = static_cast<GLsizeiptr>(count * sizeof(Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (bytes > instanceCapacity) {
+      instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+    glBindVertexArray(mesh.vao);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(Instance, model) + column * 4 * sizeof(float)));
+    for (GLuint column = 0; column < 3; ++column)
+      glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(Instance, normal) + column * 3 * sizeof(float)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    stats.triangles += mesh.indexCount / 3 * static_cast<int>(count);
+  }
+};
+
+Renderer::Renderer() : m_Impl(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+const FrameStats& Renderer::Stats() const { return m_Impl->stats; }
+
+bool Renderer::Initialize(std::string& error) {
+  Impl& r = *m_Impl;
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is needed; this context has " + std::to_string(epoxy_gl_version() / 10) + "." +
+            std::to_string(epoxy_gl_version() % 10);
+    return false;
+  }
+  r.lit = Link(kLitVertex, kLitFragment, error);
+  if (r.lit == 0) return false;
+  r.sky = Link(kSkyVertex, kSkyFragment, error);
+  if (r.sky == 0) return false;
+  glGenVertexArrays(1, &r.skyVao);
+  glGenBuffers(1, &r.instanceBuffer);
+  const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+  r.u = {at(r.lit, "uViewProjection"), at(r.lit, "uCamera"),        at(r.lit, "uLightCount"),
+         at(r.lit, "uLightDirection"), at(r.lit, "uLightColor"),    at(r.lit, "uAmbient"),
+         at(r.lit, "uSkyLight"),       at(r.lit, "uExposure"),      at(r.lit, "uFogMode"),
+         at(r.lit, "uFogColor"),       at(r.lit, "uFogDensity"),    at(r.lit, "uFogStart"),
+         at(r.lit, "uFogEnd"),         at(r.sky, "uInverseViewProjection"), at(r.sky, "uCamera"),
+         at(r.sky, "uZenith"),         at(r.sky, "uHorizon"),       at(r.sky, "uSunDirection"),
+         at(r.sky, "uSunColor")};
+  return true;
+}
+
+void Renderer::Render(World& world, int width, int height) {
+  Impl& r = *m_Impl;
+  r.stats = {};
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  glViewport(0, 0, width, height);
+
+  // ---- the look of the scene ----
+  RenderSettings& settings = RenderSettings::Active(world);
+  Color zenith{0.55f, 0.7f, 0.9f, 1};
+  if (const Material* skybox = settings.m_Skybox.Get(); skybox != nullptr && skybox->m_Colors.Find("_DayTint")) {
+    const Color day = skybox->GetColor("_DayTint"), night = skybox->GetColor("_NightTint");
+    const float blend = std::clamp(skybox->GetFloat("_Blend"), 0.0f, 1.0f);
+    const float exposure = skybox->HasFloat("_Exposure") ? skybox->GetFloat("_Exposure") : 1.0f;
+    zenith = {(day.r + (night.r - day.r) * blend) * exposure, (day.g + (night.g - day.g) * blend) * exposure,
+              (day.b + (night.b - day.b) * blend) * exposure, 1};
+  }
+  const Color horizon = settings.m_Fog ? settings.m_FogColor
+                                       : Color{zenith.r * 0.7f + 0.25f, zenith.g * 0.7f + 0.25f, zenith.b * 0.7f + 0.25f, 1};
+  glClearColor(horizon.r, horizon.g, horizon.b, 1);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  Camera* camera = Camera::Main();
+  if (camera == nullptr) return;
+  const Transform& eye = camera->GetTransform();
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
+  const float farPlane = std::max(camera->farClipPlane, nearPlane + 0.01f);
+  const glm::mat4 projection =
+      glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
+  const glm::mat4 viewProjection = projection * ViewMatrix(eye);
+  const glm::vec3 cameraPosition = ToGlm(eye.Position());
+
+  // ---- lights ----
+  glm::vec3 directions[kMaxLights], colors[kMaxLights];
+  int lightCount = 0;
+  glm::vec3 skyLight = Rgb(zenith) * 0.4f;
+  glm::vec3 sunDirection(0, -1, 0), sunColor(0);
+  float brightest = 0;
+  for (Component* component : world.FindObjectsOfType(Light::StaticType())) {
+    const auto& light = static_cast<const Light&>(*component);
+    if (!light.IsActiveAndEnabled() || light.m_Type != LightType::Directional || light.m_Intensity <= 0) continue;
+    const glm::vec3 direction = glm::normalize(ToGlm(light.GetTransform().Forward()));
+    const glm::vec3 color = Rgb(light.m_Color) * light.m_Intensity;
+    if (direction.y >= 0) {
+      // A light below the horizon cannot reach the ground; it brightens the sky instead,
+      // as the moon does at night.
+      skyLight += color;
+      continue;
+    }
+    if (light.m_Intensity > brightest) {
+      brightest = light.m_Intensity;
+      sunDirection = direction;
+      sunColor = Rgb(light.m_Color) * std::min(light.m_Intensity, 1.0f);
+    }
+    if (lightCount == kMaxLights) continue;
+    directions[lightCount] = direction;
+    colors[lightCount] = color;
+    ++lightCount;
+  }
+  const glm::vec3 ambient = Rgb(settings.m_AmbientLight) * settings.m_AmbientIntensity;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Clockwise seen from outside is clockwise on the screen too: the eye-space flip of z
+  // changes the convention, not the picture.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  glUseProgram(r.lit);
+  glUniformMatrix4fv(r.u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(r.u.camera, 1, glm::value_ptr(cameraPosition));
+  glUniform1i(r.u.lightCount, lightCount);
+  if (lightCount > 0) {
+    glUniform3fv(r.u.lightDirection, lightCount, glm::value_ptr(directions[0]));
+    glUniform3fv(r.u.lightColor, lightCount, glm::value_ptr(colors[0]));
+  }
+  glUniform3fv(r.u.ambient, 1, glm::value_ptr(ambient));
+  glUniform3fv(r.u.skyLight, 1, glm::value_ptr(skyLight));
+  glUniform1f(r.u.exposure, 1.0f);
+  glUniform1i(r.u.fogMode, settings.m_Fog ? static_cast<int>(settings.m_FogMode) : 0);
+  glUniform3f(r.u.fogColor, horizon.r, horizon.g, horizon.b);
+  glUniform1f(r.u.fogDensity, settings.m_FogDensity);
+  glUniform1f(r.u.fogStart, settings.m_FogStartDistance);
+  glUniform1f(r.u.fogEnd, settings.m_FogEndDistance);
+
+  // ---- the terrain, then solid objects by mesh, one call per mesh ----
+  const TerrainColoring coloring = TerrainPaint::Active();
+  for (Component* component : world.FindObjectsOfType(Terrain::StaticType())) {
+    const auto& terrain = static_cast<const Terrain&>(*component);
+    if (!terrain.IsActiveAndEnabled()) continue;
+    const GpuMesh* mesh = r.TerrainMesh(terrain, coloring);
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), ToGlm(terrain.GetTransform().Position()));
+    const Instance instance = MakeInstance(model, Color::White());
+    r.Draw(*mesh, &instance, 1);
+  }
+
+  for (auto& [mesh, list] : r.batches) list.clear();
+  r.translucent.clear();
+  for (Component* component : world.FindObjectsOfType(MeshRenderer::StaticType())) {
+    const auto& renderer = static_cast<const MeshRenderer&>(*component);
+    if (!renderer.IsVisible()) continue;
+    const MeshFilter* filter = renderer.GetComponent<MeshFilter>();
+    if (filter == nullptr) continue;
+    const GpuMesh* mesh = r.MeshFor(filter->SharedMesh());
+    if (mesh == nullptr) continue;
+    const Color color = renderer.FinalColor();
+    if (color.a <= 0) continue;
+    const glm::mat4 model = WorldMatrix(renderer.GetTransform());
+    ++r.stats.objects;
+    if (color.a < 1) {
+      const float distance = glm::length(glm::vec3(model[3]) - cameraPosition);
+      r.translucent.push_back({mesh, MakeInstance(model, color), distance, mesh->indexCount / 3});
+    } else {
+      r.batches[mesh].push_back(MakeInstance(model, color));
+    }
+  }
+  for (auto& [mesh, list] : r.batches)
+    if (!list.empty()) r.Draw(*mesh, list.data(), list.size());
+
+  // ---- sky where nothing was drawn ----
+  glUseProgram(r.sky);
+  const glm::mat4 inverse = glm::inverse(viewProjection);
+  glUniformMatrix4fv(r.u.skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(r.u.skyCamera, 1, glm::value_ptr(cameraPosition));
+  glUniform3f(r.u.zenith, zenith.r, zenith.g, zenith.b);
+  glUniform3f(r.u.horizon, horizon.r, horizon.g, horizon.b);
+  glUniform3fv(r.u.sunDirection, 1, glm::value_ptr(sunDirection));
+  glUniform3fv(r.u.sunColor, 1, glm::value_ptr(sunColor));
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(r.skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_CULL_FACE);
+  ++r.stats.drawCalls;
+
+  // ---- translucent objects, farthest first, over everything ----
+  if (!r.translucent.empty()) {
+    std::sort(r.translucent.begin(), r.translucent.end(),
+              [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
+    glUseProgram(r.lit);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Translucent& item : r.translucent) r.Draw(*item.mesh, &item.instance, 1);
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  r.Collect();
+}
+
+}  // namespace hearth::gl

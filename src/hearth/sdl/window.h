@@ -1,0 +1,62 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context.
+
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace hearth::sdl {
+
+/// How the window opens.
+struct WindowOptions {
+  std::string title = "Emberwild";
+  /// Size in screen points.
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  bool fullscreen = false;
+  /// Not shown (screenshots, frame figures).
+  bool hidden = false;
+};
+
+/// One window with its GL context, current on the thread that opened it.
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Opens the window and makes its context current; false with `error` set when there
+  /// is no display or no OpenGL 3.3.
+  bool Open(const WindowOptions& options, std::string& error);
+  /// Answers what the window itself handles: quit, resize and F11. False once quit was asked.
+  bool HandleEvent(const SDL_Event& event);
+  /// Whether quit was asked (window closed, or the system asked).
+  bool QuitRequested() const { return m_Quit; }
+  /// Switches between a window and a borderless full screen on the current display.
+  void ToggleFullscreen();
+  /// Size in screen points, which the widgets lay out in.
+  int Width() const;
+  int Height() const;
+  /// Size of what GL draws into, pixels (larger than points on a high-density display).
+  int DrawableWidth() const;
+  int DrawableHeight() const;
+  /// Pixels per point.
+  float DpiScale() const;
+  /// Shows what was drawn.
+  void Swap();
+  /// The SDL window, for input code that needs it.
+  SDL_Window* Handle() const { return m_Window; }
+  /// The video driver in use ("x11", "wayland", "offscreen").
+  std::string VideoDriver() const;
+
+ private:
+  SDL_Window* m_Window = nullptr;
+  void* m_Context = nullptr;
+  bool m_Quit = false;
+  bool m_SdlStarted = false;
+};
+
+}  // namespace hearth::sdl
