@@ -167,38 +167,45 @@ TEST(GametaskComplete, TheTipIsInTheStoredLanguage) {
   }
 }
 
-TEST(GametaskComplete, TheWorldSavesRunAfterTheFlagsAreStoredAsTheTaskAsks) {
+TEST(GametaskComplete, TheExtraSavesRunAfterTheFlagsAreStoredAsTheTaskAsks) {
   struct Case {
     const char* level;
     GameTaskId task;
-    std::vector<WorldSave> saves;
+    bool fullSave;
+    std::vector<WorldSave> worldSaves;
   };
   const Case cases[] = {
-      {"Forest", GameTaskId::Water, {WorldSave::Building}},
-      {"Forest", GameTaskId::Weapon, {WorldSave::Building, WorldSave::Stone}},
-      {"Forest", GameTaskId::Clothes, {WorldSave::Building, WorldSave::Stone}},
-      {"Forest", GameTaskId::Sanctuary, {WorldSave::Building, WorldSave::Stone}},
-      {"Forest", GameTaskId::Collection, {}},
-      {"Snow", GameTaskId::Collection, {}},
+      {"Forest", GameTaskId::Water, true, {WorldSave::Building}},
+      {"Forest", GameTaskId::Weapon, true, {WorldSave::Building, WorldSave::Stone}},
+      {"Forest", GameTaskId::Clothes, true, {WorldSave::Building, WorldSave::Stone}},
+      {"Forest", GameTaskId::Sanctuary, true, {WorldSave::Building, WorldSave::Stone}},
+      {"Forest", GameTaskId::Collection, false, {}},
+      {"Snow", GameTaskId::Collection, false, {}},
   };
   for (const Case& c : cases) {
-    TaskScene scene({.level = c.level});
+    TaskScene scene({.level = c.level, .items = {{"Wood", 3}}});
     scene.Frame();
+    // The full save writes the inventory's names; nothing else in this level does.
+    const std::string fullSaveKey = std::string(c.level) + "inventoryItme";
     std::vector<WorldSave> saves;
     std::vector<std::optional<Flags>> storedAtSave;
+    std::vector<bool> fullSavedAtSave;
     const Callback<void(WorldSave)> listener([&](WorldSave save) {
       saves.push_back(save);
       storedAtSave.push_back(scene.Stored());
+      fullSavedAtSave.push_back(scene.world->Prefs().HasKey(fullSaveKey));
     });
     scene.Tasks().WorldSaveRequested.AddListener(listener);
 
     ASSERT_TRUE(scene.Tasks().CompleteTask(c.task));
 
     const int index = static_cast<int>(c.task);
-    EXPECT_EQ(saves, c.saves) << c.level << " " << index;
-    for (const std::optional<Flags>& stored : storedAtSave) {
-      ASSERT_TRUE(stored.has_value()) << index;
-      EXPECT_TRUE(stored->at(static_cast<std::size_t>(index))) << c.level << " " << index;
+    EXPECT_EQ(scene.world->Prefs().HasKey(fullSaveKey), c.fullSave) << c.level << " " << index;
+    EXPECT_EQ(saves, c.worldSaves) << c.level << " " << index;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+      ASSERT_TRUE(storedAtSave[i].has_value()) << index;
+      EXPECT_TRUE(storedAtSave[i]->at(static_cast<std::size_t>(index))) << c.level << " " << index;
+      EXPECT_TRUE(fullSavedAtSave[i]) << c.level << " " << index << ": the full save comes first";
     }
   }
 }
