@@ -217,7 +217,8 @@ void BuildingPiece::OccupyNeighbours() {
     socket->OccupySpaces(*this);
   }
   // This piece's own sockets may sit where earlier pieces already are (the shared edge of two
-  // foundations): they learn those spaces, so no second piece is snapped into them.
+  // foundations): they learn the spaces of a piece that stands exactly where they would put it,
+  // so no second piece is snapped on top of it.
   for (auto& socket : m_Sockets) {
     if (!socket || socket->Sphere() == nullptr) continue;
     const hearth::Transform& at = socket->GetTransform();
@@ -226,7 +227,12 @@ void BuildingPiece::OccupyNeighbours() {
                                         hearth::QueryTriggerInteraction::Ignore)) {
       auto* other = collider->GetGameObject().GetComponentInParent<BuildingPiece>();
       if (other == nullptr || other == this || other->State() != PieceState::Placed) continue;
-      if (socket->SupportsPiece(*other)) socket->OccupySpaces(*other);
+      const PieceOffset* offset = socket->GetPieceOffsetByName(other->m_PieceName);
+      if (offset == nullptr || !socket->SupportsPiece(*other)) continue;
+      constexpr float kSamePlace = 0.05f;
+      if (hearth::Distance(at.TransformPoint(offset->m_PositionOffset), other->GetTransform().Position()) > kSamePlace)
+        continue;
+      socket->OccupySpaces(*other);
     }
   }
 }

@@ -95,7 +95,7 @@ class BuildingPiece : public hearth::Behaviour {
   /// A non-trigger collider of another piece inside the stability box; that piece in `support`.
   bool HasSupport(BuildingPiece*& support) const;
   /// The sockets of other pieces overlapping this piece's bounds that support it record its
-  /// spaces; this piece's own sockets learn the spaces of the pieces already around them.
+  /// spaces; this piece's own sockets learn those of pieces standing where they would put one.
   void OccupyNeighbours();
   /// The entity hub on the piece's object, or null.
   EntityEventHandler* Entity() const;

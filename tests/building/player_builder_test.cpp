@@ -271,6 +271,43 @@ TEST_F(PlayerBuilderTest, AFoundationFourWallsAndARoofMakeAClosedHouse) {
       }
 }
 
+TEST_F(PlayerBuilderTest, TwoFoundationsShareAnEdgeThatTakesOneWallFromEitherSide) {
+  BuildingPiece* first = BuildFoundation();
+  ASSERT_NE(first, nullptr);
+  yard.StandAt({0, 0.5f, 1});
+  BuildingPiece* second = yard.Build("Building/Foundation", yard.SocketPosition(*first, "Socket Front"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(Near(second->GetTransform().Position(), {0, 0, 3}));
+  EXPECT_EQ(second->Building.Get(), first->Building.Get());
+  // The second's back edge is the first's front edge: it knows the first is there.
+  Emberwild::Building::Socket* shared = yard.SocketOf(*second, "Socket Back");
+  EXPECT_TRUE(shared->IsOccupied(BuildingSpace::Foundation));
+  EXPECT_TRUE(yard.SocketOf(*first, "Socket Front")->IsOccupied(BuildingSpace::Foundation));
+
+  ASSERT_NE(yard.Build("Building/Wall", yard.SocketPosition(*first, "Socket Front")), nullptr);
+  EXPECT_TRUE(shared->IsOccupied(BuildingSpace::Wall));
+}
+
+TEST_F(PlayerBuilderTest, AFloorOnTheWallsTakesTheWallsOfTheNextStorey) {
+  BuildingPiece* foundation = BuildFoundation();
+  ASSERT_NE(foundation, nullptr);
+  yard.StandAt({0, 0.5f, 0});
+  BuildingPiece* wall = yard.Build("Building/Wall", yard.SocketPosition(*foundation, "Socket Back"));
+  ASSERT_NE(wall, nullptr);
+  BuildingPiece* floor = yard.Build("Building/Floor", yard.SocketPosition(*wall, "Socket Top"));
+  ASSERT_NE(floor, nullptr);
+  EXPECT_TRUE(Near(floor->GetTransform().Position(), {0, 3.5f, 0}));
+  // A roof has no room left on the same walls.
+  EXPECT_TRUE(yard.SocketOf(*wall, "Socket Top")->IsOccupied(BuildingSpace::Roof));
+  yard.StandAt({0, 3.7f, 0});
+  const hearth::Vector3 edge = yard.SocketPosition(*floor, "Socket Back");
+  EXPECT_NEAR(edge.y, 3.7f, 1e-3f);
+  BuildingPiece* upper = yard.Build("Building/Wall", edge);
+  ASSERT_NE(upper, nullptr);
+  EXPECT_TRUE(Near(upper->GetTransform().Position(), edge));
+  EXPECT_EQ(upper->AttachedOn.Get(), floor);
+}
+
 TEST_F(PlayerBuilderTest, APlaceableItemInHandPlacesOnePieceAndLeavesTheRestOfTheStack) {
   yard.StandAt({0, 0, -4});
   std::shared_ptr<Emberwild::SavableItem> campfires = yard.Hold("Campfire", 3);
