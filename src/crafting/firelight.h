@@ -19,7 +19,9 @@ class Firelight : public hearth::Behaviour {
 
   /// Fades the light in (`on`) or out, replacing a fade already running.
   void Toggle(bool on);
+  /// Whether a fade runs now (the flicker waits for its end).
   bool IsInTransition() const { return m_IsInTransition; }
+  /// On or off, as last toggled.
   bool TargetState() const { return m_TargetState; }
 
  protected:

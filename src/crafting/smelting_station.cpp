@@ -248,7 +248,8 @@ hearth::Routine SmeltingStation::C_Burn(double firstWait) {
       StopBurning();
       co_return;
     }
-    if (!BurnInput()) co_return;
+    // A listener of the holders may have put the fire out meanwhile.
+    if (!BurnInput() || !IsBurning.Get()) co_return;
     if (!BurnFuel()) co_return;
     co_await m_UpdateInterval;
   }
@@ -279,6 +280,10 @@ bool SmeltingStation::BurnInput() {
 }
 
 bool SmeltingStation::BurnFuel() {
+  if (!m_FuelSlot || !m_FuelSlot->HasItem()) {
+    StopBurning();
+    return false;
+  }
   if (m_FuelTimeProperty == nullptr || m_FuelTimeProperty.get() != m_FuelSlot->CurrentItem()->GetPropertyValue(kFuelTime))
     ReadFuelClock();
   if (m_FuelTimeProperty == nullptr) {

@@ -42,6 +42,7 @@ class SmeltingStation : public InteractableObject {
       "The item has burned but no result was given, make sure the item has the 'Burn Result' property, so we know "
       "what to add as a result of burning / smelting.";
 
+  /// Whether the fire burns; false from the first frame until fuel lights it.
   Value<bool> IsBurning{false};
   /// Progress of the input unit being smelted, 0 to 1; 0 whenever the station is out.
   Value<float> Progress{0};
@@ -60,7 +61,9 @@ class SmeltingStation : public InteractableObject {
 
   /// Made on the station's first frame; the level save and restore read and fill them.
   const std::shared_ptr<ItemHolder>& FuelSlot() const { return m_FuelSlot; }
+  /// The input holder, made on the first frame.
   const std::shared_ptr<ItemHolder>& InputSlot() const { return m_InputSlot; }
+  /// The loot holders, `m_LootContainerSize` of them, made on the first frame.
   const std::vector<std::shared_ptr<ItemHolder>>& LootSlots() const { return m_LootSlots; }
   /// Replaces the fuel holder; the station listens to the new one only.
   void SetFuelSlot(std::shared_ptr<ItemHolder> holder);

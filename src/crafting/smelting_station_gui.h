@@ -28,7 +28,9 @@ class SmeltingStationGUI : public GUIBehaviour {
 
   /// The station shown now; empty while the window is closed.
   SmeltingStation* CurrentStation() const { return m_CurrentStation.Get(); }
+  /// The deep child "Input"'s container, found at creation.
   ItemContainer* InputContainer() const { return m_Input.Get(); }
+  /// The deep child "Fuel"'s container, found at creation.
   ItemContainer* FuelContainer() const { return m_Fuel.Get(); }
 
   /// Tryer of the station's attempt: only while the inventory is closed, and only when the
