@@ -202,6 +202,9 @@ bool BuildingHelpers::HasCollision() const {
     if (collider->Is<hearth::TerrainCollider>()) continue;
     auto* owner = collider->GetGameObject().GetComponentInParent<BuildingPiece>();
     if (owner == &preview) continue;
+    if (owner != nullptr && std::find(owner->m_IgnoredColliders.begin(), owner->m_IgnoredColliders.end(), collider) !=
+                                owner->m_IgnoredColliders.end())
+      continue;
     // Snapped, the pieces of the socket's own building are the ones it is meant to touch.
     if (m_HasSocket && owner != nullptr && socketBuilding != nullptr && owner->Building == socketBuilding) continue;
     return true;
@@ -267,6 +270,9 @@ BuildingPiece* BuildingHelpers::PlacePiece() {
     hearth::Instantiate(*piece->m_PlacementFX, transform.Position(), transform.Rotation());
   m_HasSocket = false;
   m_LastValidSocket.Reset();
+  // The new piece now stands where the preview is: nothing more is placed until the next
+  // frame's tests have looked again (a second press in the same frame would stack a copy).
+  m_PlacementAllowed = false;
   return piece;
 }
 

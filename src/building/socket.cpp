@@ -21,7 +21,8 @@ HEARTH_STRUCT_FIELDS(PieceOffset) {
 const std::string& PieceOffset::PieceName() const {
   static const std::string kNone;
   if (!m_Piece) return kNone;
-  if (m_CachedFor != m_Piece.value || m_CachedName.empty()) {
+  // Resolved once per template, a template without a piece included (its name stays empty).
+  if (m_CachedFor != m_Piece.value) {
     BuildingPiece* piece = BuildingPiece::TemplatePiece(*m_Piece);
     m_CachedName = piece != nullptr ? piece->m_PieceName : std::string();
     m_CachedFor = m_Piece.value;

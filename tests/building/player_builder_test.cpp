@@ -308,6 +308,18 @@ TEST_F(PlayerBuilderTest, AFloorOnTheWallsTakesTheWallsOfTheNextStorey) {
   EXPECT_EQ(upper->AttachedOn.Get(), floor);
 }
 
+TEST_F(PlayerBuilderTest, ASecondPressInTheSameFramePlacesNothingMore) {
+  yard.StandAt({0, 0, -4});
+  yard.Choose("Building/Foundation");
+  yard.Give("Wood", 12);
+  yard.Give("Stone", 8);
+  yard.Aim({0, 0, 0});
+  ASSERT_NE(yard.Place(), nullptr);
+  EXPECT_FALSE(yard.Player().PlaceObject.Try());
+  EXPECT_EQ(hearth::FindObjectsOfType<BuildingPiece>().size(), 2u);  // the piece and the preview
+  EXPECT_EQ(yard.Count("Wood"), 6);
+}
+
 TEST_F(PlayerBuilderTest, APlaceableItemInHandPlacesOnePieceAndLeavesTheRestOfTheStack) {
   yard.StandAt({0, 0, -4});
   std::shared_ptr<Emberwild::SavableItem> campfires = yard.Hold("Campfire", 3);
