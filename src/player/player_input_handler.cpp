@@ -102,6 +102,7 @@ void PlayerInputHandler::On_PlaceObject() {
 void PlayerInputHandler::Update() {
   PlayerEventHandler* player = Player();
   if (player == nullptr) return;
+  UpdateCursor(*player);
   const Vector2 move = MovementVector();
   UpdateInventory();
 
@@ -114,7 +115,7 @@ void PlayerInputHandler::Update() {
     if (!IsZero(move) || !IsZero(m_LastMove)) player->MovementInput.Set(move);
     m_LastMove = move;
     if (Input::GetButtonDown("Interact")) player->InteractOnce.Try();
-    if (!ButtonDown("Place Object", CursorHeld()))
+    if (!ButtonDown("Place Object", m_Held))
       player->CanShowObjectPreview.Set(true);
     else if (player->CanShowObjectPreview.Get())
       player->PlaceObject.Try();
@@ -125,7 +126,6 @@ void PlayerInputHandler::Update() {
     m_LastMove = Vector2();
   }
   player->ScrollValue.Set(Input::GetAxis("Mouse ScrollWheel"));
-  UpdateCursor(*player);
 }
 
 Vector2 PlayerInputHandler::MovementVector() {
@@ -148,7 +148,7 @@ void PlayerInputHandler::UpdateInventory() {
 }
 
 void PlayerInputHandler::UpdateDesktop(PlayerEventHandler& player) {
-  const bool held = CursorHeld();
+  const bool held = m_Held;
   if (Input::GetButtonDown("Jump")) Jump();
   if (Input::GetButton("Run") && !player.Run.Active()) Run();
   if (ButtonUp("Run") && player.Run.Active()) player.Run.ForceStop();
@@ -166,15 +166,20 @@ void PlayerInputHandler::UpdateDesktop(PlayerEventHandler& player) {
   if (!IsZero(look)) player.LookInput.Set(player.LookInput.Get() + look);
 }
 
-bool PlayerInputHandler::CursorHeld() const { return Input::CursorLocked(); }
-
+// The cursor is the game's (mouse look, clicks are actions) or the widgets'; decided first
+// thing in the frame, so a key that frees or takes it acts in the same frame.
 void PlayerInputHandler::UpdateCursor(PlayerEventHandler& player) {
+  bool takenBack = false;
   if (Input::GetKeyDown(hearth::KeyCode::Escape) && InventoryClosed()) m_CursorFreed = true;
   if (m_CursorFreed && Input::GetKeyDown(hearth::KeyCode::Mouse0)) {
     hearth::EventSystem* events = hearth::EventSystem::Current();
-    if (events == nullptr || !events->IsPointerOverGameObject()) m_CursorFreed = false;
+    takenBack = events == nullptr || !events->IsPointerOverGameObject();
+    if (takenBack) m_CursorFreed = false;
   }
-  Input::SetCursorLocked(m_LockCursor && CanMove(player) && !m_CursorFreed);
+  const bool locked = m_LockCursor && CanMove(player) && !m_CursorFreed;
+  Input::SetCursorLocked(locked);
+  // The click that takes the cursor back is not also an attack.
+  m_Held = locked && !takenBack;
 }
 
 void PlayerInputHandler::OnDisable() { Input::SetCursorLocked(false); }

@@ -63,10 +63,11 @@ class PlayerInputHandler : public PlayerBehaviour {
   void UpdateDesktop(PlayerEventHandler& player);
   void UpdateCursor(PlayerEventHandler& player);
   hearth::Vector2 MovementVector();
-  bool CursorHeld() const;
 
   hearth::Vector2 m_LastMove;
   bool m_CursorFreed = false;
+  /// The cursor is the game's this frame.
+  bool m_Held = false;
 };
 
 }  // namespace Emberwild

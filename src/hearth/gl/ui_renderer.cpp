@@ -57,7 +57,7 @@ struct Renderer {
   ImFont* large = nullptr;
   float bakedScale = 0;
   std::map<std::string, Texture> textures;
-  std::set<std::string> reported;
+  bool initTried = false;
 };
 
 Renderer& R() {
@@ -504,6 +504,7 @@ class Painter {
 bool UiRenderer::Init(std::string* error) {
   Renderer& r = R();
   if (r.ready) return true;
+  r.initTried = true;
   r.context = ImGui::CreateContext();
   ContextScope scope(r.context);
   ImGuiIO& io = ImGui::GetIO();
@@ -549,6 +550,11 @@ const char* UiRenderer::FontPath() { return kFontPath; }
 
 void UiRenderer::Render(World& world, int framebufferWidth, int framebufferHeight, float dpiScale) {
   Renderer& r = R();
+  // A loop that draws without Init gets it here, where a context is surely current; once only.
+  if (!r.ready && !r.initTried) {
+    std::string error;
+    if (!Init(&error)) Log::Error("[UiRenderer] - " + error + "; the widgets are not drawn.");
+  }
   if (!r.ready || framebufferWidth <= 0 || framebufferHeight <= 0) return;
   ContextScope scope(r.context);
   const std::vector<Item> items = CollectItems(world);

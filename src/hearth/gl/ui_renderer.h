@@ -21,7 +21,7 @@ class UiRenderer {
   /// current. False with a reason; Render then draws nothing.
   static bool Init(std::string* error);
   /// Draws every active canvas of the world, lowest sorting order first, into the bound
-  /// framebuffer. Screen units (hearth::Screen) are stretched over the framebuffer; `dpiScale`
+  /// framebuffer (the first call runs Init when it has not run). Screen units (hearth::Screen) are stretched over the framebuffer; `dpiScale`
   /// sharpens the glyphs on dense screens.
   static void Render(World& world, int framebufferWidth, int framebufferHeight, float dpiScale);
   /// Gives back the GL objects; the GL context must still be current.

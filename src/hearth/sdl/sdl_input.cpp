@@ -139,9 +139,23 @@ void FeedFinger(const SDL_TouchFingerEvent& finger, World& world) {
   if (events != nullptr) events->PointerUp(at, PointerButton::Left);
 }
 
+// A view without a size takes the size of the window the event came from.
+ViewInfo Completed(const SDL_Event& event, const ViewInfo& given) {
+  if (given.windowWidth > 0 && given.windowHeight > 0) return given;
+  ViewInfo view = given;
+  Uint32 id = 0;
+  if (event.type == SDL_MOUSEMOTION) id = event.motion.windowID;
+  else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) id = event.button.windowID;
+  SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : SDL_GetMouseFocus();
+  if (window != nullptr) SDL_GetWindowSize(window, &view.windowWidth, &view.windowHeight);
+  return view;
+}
+
 }  // namespace
 
-void FeedEvent(const SDL_Event& event, World& world, const ViewInfo& view) {
+void FeedEvent(const SDL_Event& event, World& world, const ViewInfo& given) {
+  ApplyCursorLock();
+  const ViewInfo view = Completed(event, given);
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -11,7 +11,8 @@ namespace hearth::sdl {
 
 /// What the input code must know of the window the events come from.
 struct ViewInfo {
-  /// The window's size in the units of its mouse events (points on a high-density display).
+  /// The window's size in the units of its mouse events (points on a high-density display);
+  /// left at 0, the size of the event's window is asked from SDL.
   int windowWidth = 0;
   int windowHeight = 0;
 };
@@ -21,7 +22,8 @@ struct ViewInfo {
 /// the world's event system as its pointer, in screen units with the origin at the lower left.
 void FeedEvent(const SDL_Event& event, World& world, const ViewInfo& view);
 
-/// Holds and hides the cursor while the game asks for it (hearth::Input::CursorLocked); call once a frame.
+/// Holds and hides the cursor while the game asks for it (hearth::Input::CursorLocked);
+/// FeedEvent does it too, so a loop that feeds every event needs no call of its own.
 void ApplyCursorLock();
 
 }  // namespace hearth::sdl

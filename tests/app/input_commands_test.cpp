@@ -1,0 +1,96 @@
+// The driver's key, mouse-move, type and touch commands and the input section.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/state.h"
+#include "framework/game_controller.h"
+#include "hearth/input.h"
+#include "hearth/world.h"
+#include "player/player_event_handler.h"
+#include "player/player_input_handler.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+class InputCommands : public ::testing::Test {
+ protected:
+  InputCommands() { hearth::Input::Reset(); }
+  ~InputCommands() override { hearth::Input::Reset(); }
+
+  bool Run(const char* name, const Words& args, std::string* error = nullptr) {
+    const app::CommandRunner* command = app::FindCommand(name);
+    EXPECT_NE(command, nullptr) << name;
+    std::string why;
+    const bool done = command != nullptr && (*command)(world, args, why);
+    if (error != nullptr) *error = why;
+    return done;
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) world.Step(1.0 / 60);
+  }
+  nlohmann::json Input() {
+    nlohmann::json out;
+    EXPECT_TRUE(app::WriteState(world, "input", out));
+    return out["input"];
+  }
+
+  hearth::World world;
+};
+
+TEST_F(InputCommands, KeysAndFingersShowInTheInputSection) {
+  ASSERT_TRUE(Run("key", {"LeftShift", "down"}));
+  ASSERT_TRUE(Run("key", {"E", "tap"}));
+  ASSERT_TRUE(Run("touch", {"down", "4", "100", "50"}));
+  Frames(1);
+  const nlohmann::json input = Input();
+  EXPECT_EQ(input["keys"], nlohmann::json::array({"LeftShift"})) << "a tap is not held";
+  EXPECT_TRUE(hearth::Input::GetKeyDown(hearth::KeyCode::E));
+  ASSERT_EQ(input["touches"].size(), 1u);
+  EXPECT_EQ(input["touches"][0]["phase"], "began");
+  EXPECT_EQ(input["touches"][0]["position"], nlohmann::json::array({100, 50}));
+  EXPECT_EQ(input["mapping"], true);
+}
+
+TEST_F(InputCommands, BadWordsAreRefusedWithTheUsage) {
+  struct Case {
+    const char* command;
+    Words args;
+    const char* expected;
+  };
+  const Case cases[] = {{"key", {"Spacebar", "down"}, "unknown key 'Spacebar'"},
+                        {"key", {"E"}, "usage: key NAME"},
+                        {"mouse-move", {"1", "x"}, "usage: mouse-move"},
+                        {"touch", {"press", "1", "2", "3"}, "usage: touch"},
+                        {"touch", {"down", "1.5", "2", "3"}, "usage: touch"},
+                        {"type", {}, "usage: type"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Run(c.command, c.args, &error)) << c.command;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(InputCommands, HeldKeysWalkTheLevelsPlayerThroughItsInputHandler) {
+  ASSERT_TRUE(world.LoadSceneNow("forest2"));
+  Frames(1);
+  Emberwild::PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  if (player->GetComponent<Emberwild::PlayerInputHandler>() == nullptr)
+    player->GetGameObject().AddComponent<Emberwild::PlayerInputHandler>();
+  ASSERT_TRUE(Run("key", {"W", "down"}));
+  ASSERT_TRUE(Run("mouse-move", {"100", "0"}));
+  const float yaw = player->GetTransform().EulerAngles().y;
+  Frames(3);
+  EXPECT_EQ(player->MovementInput.Get(), hearth::Vector2(0, 1));
+  EXPECT_NEAR(player->GetTransform().EulerAngles().y, yaw + 15, 0.01) << "100 units at 0.15 degrees a unit";
+  ASSERT_TRUE(Run("key", {"W", "up"}));
+  Frames(1);
+  EXPECT_EQ(player->MovementInput.Get(), hearth::Vector2());
+}
+
+}  // namespace
