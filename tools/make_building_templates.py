@@ -6,6 +6,7 @@ Run from the repository root: python3 tools/make_building_templates.py
 """
 import json
 import os
+import re
 
 OUT = "content/templates/Building"
 LAYER = 11          # building pieces
@@ -136,6 +137,8 @@ for name, size, shape, color in [("Campfire", [0.8, 0.3, 0.8], "Cylinder", [0.35
 
 os.makedirs(OUT, exist_ok=True)
 for file_name, template in pieces.items():
+    text = json.dumps(template, indent=1, ensure_ascii=False)
+    # Vectors on one line: [0, 1.5, 0] reads better than three.
+    text = re.sub(r"\[\s+(-?[\d.]+),\s+(-?[\d.]+),\s+(-?[\d.]+)\s+\]", r"[\1, \2, \3]", text)
     with open(os.path.join(OUT, file_name + ".json"), "w") as out:
-        json.dump(template, out, indent=1, ensure_ascii=False)
-        out.write("\n")
+        out.write(text + "\n")
