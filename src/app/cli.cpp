@@ -117,6 +117,10 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   if (arguments.headless) {
+    if (!arguments.screenshot.empty() || arguments.benchFrames > 0) {
+      std::cerr << "emberwild: --screenshot and --bench-frames render, so they run without --headless\n";
+      return kDriverError;
+    }
     if (arguments.script.empty() && !arguments.demo) {
       std::cerr << "emberwild: --headless needs --script FILE|- or --demo\n";
       return kDriverError;

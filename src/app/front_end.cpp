@@ -49,6 +49,14 @@ class Session {
  public:
   Session(const FrontEndOptions& options, bool inMemory)
       : m_Driver(std::cout, DriverOptionsFor(options, inMemory)) {}
+  ~Session() {
+#ifdef EMBERWILD_HAS_UI_RENDERER
+    // Its GL objects go while the window's context is still there.
+    if (m_Window.Handle() != nullptr) hearth::gl::UiRenderer::Shutdown();
+#endif
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   bool Open(const FrontEndOptions& options, bool hidden, std::string& error) {
     if (m_Driver.ExitCode() != kDriverOk) {
@@ -96,7 +104,9 @@ class Session {
   bool Handle(const SDL_Event& event) {
     const bool running = m_Window.HandleEvent(event);
 #ifdef EMBERWILD_HAS_SDL_INPUT
-    hearth::sdl::ViewInfo view{};
+    hearth::sdl::ViewInfo view;
+    view.windowWidth = m_Window.Width();
+    view.windowHeight = m_Window.Height();
     hearth::sdl::FeedEvent(event, World(), view);
 #endif
     return running;
@@ -170,7 +180,11 @@ int RunGame(const FrontEndOptions& options) {
   hearth::LogCapture echo(true);
   Session session(options, false);
   std::string error;
-  if (!session.Open(options, false, error)) return Fail(error);
+  if (!session.Open(options, false, error)) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+      error += "\nemberwild: there is no display; --headless --demo and --screenshot FILE.png need none";
+    return Fail(error);
+  }
   const std::string scene = options.scene.empty() ? "boot" : options.scene;
   if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
   if (hearth::Camera::Main() == nullptr)
@@ -226,15 +240,17 @@ int RunBenchFrames(const FrontEndOptions& options) {
     session.Render();
     glFinish();
   }
-  std::vector<double> logic, render, frame;
+  std::vector<double> logic, submit, render, frame;
   for (int i = 0; i < options.benchFrames; ++i) {
     const auto start = Clock::now();
     session.Step(kFixedFrameSeconds);
     const auto stepped = Clock::now();
     session.Render();
+    const auto submitted = Clock::now();
     // The software rasteriser works behind the calls; the frame is drawn only once it is done.
     glFinish();
     const auto drawn = Clock::now();
+    submit.push_back(Milliseconds(submitted - stepped));
     session.Window().Swap();
     logic.push_back(Milliseconds(stepped - start));
     render.push_back(Milliseconds(drawn - stepped));
@@ -248,6 +264,7 @@ int RunBenchFrames(const FrontEndOptions& options) {
                               {"frames", options.benchFrames},
                               {"gl", renderer != nullptr ? renderer : ""},
                               {"renderMs", Figures(render)},
+                              {"renderSubmitMs", Figures(submit)},
                               {"logicMs", Figures(logic)},
                               {"frameMs", Figures(frame)},
                               {"drawCalls", stats.drawCalls},

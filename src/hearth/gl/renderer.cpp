@@ -30,8 +30,8 @@ namespace {
 
 constexpr int kMaxLights = 4;
 
-// Lighting in the vertex shader: every triangle is flat, so per-vertex light is per-face
-// light, and the software rasteriser runs a fragment shader of a few instructions.
+// Light and fog in the vertex shader: every triangle is flat and small, so per-vertex
+// light is per-face light, and the software rasteriser's fragment shader is one mix.
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -47,8 +47,12 @@ uniform vec3 uLightColor[4];
 uniform vec3 uAmbient;
 uniform vec3 uSkyLight;
 uniform float uExposure;
+uniform int uFogMode;
+uniform float uFogDensity;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec4 vColor;
-out vec3 vView;
+out float vKeep;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vec3 n = normalize(iNormal * aNormal);
@@ -56,55 +60,49 @@ void main() {
   for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
   vec4 albedo = aColor * iColor;
   vColor = vec4(vec3(1.0) - exp(-albedo.rgb * light * uExposure), albedo.a);
-  vView = world.xyz - uCamera;
+  float d = length(world.xyz - uCamera);
+  vKeep = 1.0;
+  if (uFogMode == 1) vKeep = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
+  else if (uFogMode == 2) vKeep = exp(-uFogDensity * d);
+  else if (uFogMode == 3) vKeep = exp(-(uFogDensity * d) * (uFogDensity * d));
   gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec4 vColor;
-in vec3 vView;
-uniform int uFogMode;
+in float vKeep;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform float uFogStart;
-uniform float uFogEnd;
 out vec4 fragColor;
-void main() {
-  float d = length(vView);
-  float keep = 1.0;
-  if (uFogMode == 1) keep = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
-  else if (uFogMode == 2) keep = exp(-uFogDensity * d);
-  else if (uFogMode == 3) keep = exp(-(uFogDensity * d) * (uFogDensity * d));
-  fragColor = vec4(mix(uFogColor, vColor.rgb, keep), vColor.a);
-}
+void main() { fragColor = vec4(mix(uFogColor, vColor.rgb, vKeep), vColor.a); }
 )";
 
 // One triangle over the whole screen at the far plane: only pixels nothing covered run it.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCamera;
+noperspective out vec3 vRay;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = corner;
+  // Points of the far plane are affine in screen position, so the ray interpolates exactly.
+  vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+  vRay = far.xyz / far.w - uCamera;
   gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCamera;
+noperspective in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 direction = normalize(far.xyz / far.w - uCamera);
+  vec3 direction = normalize(vRay);
   vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, direction.y));
   float toSun = dot(direction, -uSunDirection);
-  sky += uSunColor * (smoothstep(0.9985, 0.9992, toSun) + 0.25 * pow(max(toSun, 0.0), 48.0));
+  sky += uSunColor * (smoothstep(0.9985, 0.9992, toSun) + 0.2 * smoothstep(0.96, 1.0, toSun));
   fragColor = vec4(min(sky, vec3(1.0)), 1.0);
 }
 )";
@@ -124,6 +122,37 @@ struct Instance {
 struct GpuMesh {
   GLuint vao = 0, vertices = 0, indices = 0;
   GLsizei indexCount = 0;
+  // A sphere around the mesh in its own space, for culling.
+  glm::vec3 center{0};
+  float radius = 0;
+};
+
+// A square of terrain cells: its triangles are one run of the terrain's index buffer.
+struct TerrainChunk {
+  GLsizei first = 0, count = 0;
+  glm::vec3 center{0};
+  float radius = 0;
+};
+
+// The six planes of the view, each (normal, distance) with the inside positive.
+struct Frustum {
+  glm::vec4 planes[6];
+
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (glm::vec4& plane : planes) plane /= glm::length(glm::vec3(plane));
+  }
+  bool Sees(const glm::vec3& center, float radius) const {
+    for (const glm::vec4& plane : planes)
+      if (glm::dot(glm::vec3(plane), center) + plane.w < -radius) return false;
+    return true;
+  }
 };
 
 struct MeshEntry {
@@ -135,6 +164,7 @@ struct MeshEntry {
 struct TerrainEntry {
   std::uint64_t hash = 0;
   GpuMesh gpu;
+  std::vector<TerrainChunk> chunks;
   int unusedFrames = 0;
 };
 
@@ -262,7 +292,8 @@ struct Renderer::Impl {
   // Reused from frame to frame so a steady scene allocates nothing.
   std::map<const GpuMesh*, std::vector<Instance>> batches;
   std::vector<Translucent> translucent;
-  std::vector<Instance> staging;
+  std::vector<GLsizei> chunkCounts;
+  std::vector<const void*> chunkOffsets;
 
   struct Uniforms {
     GLint viewProjection, camera, lightCount, lightDirection, lightColor, ambient, skyLight, exposure;
@@ -317,6 +348,10 @@ struct Renderer::Impl {
     }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    Vector3 min, max;
+    mesh.GetBounds(min, max);
+    gpu.center = (ToGlm(min) + ToGlm(max)) * 0.5f;
+    gpu.radius = glm::length(ToGlm(max) - ToGlm(min)) * 0.5f;
     return gpu;
   }
 
@@ -333,16 +368,52 @@ struct Renderer::Impl {
     return &entry.gpu;
   }
 
-  const GpuMesh* TerrainMesh(const Terrain& terrain, const TerrainColoring& coloring) {
+  const TerrainEntry& TerrainMesh(const Terrain& terrain, const TerrainColoring& coloring) {
     TerrainEntry& entry = terrains[&terrain];
     const std::uint64_t hash = HashTerrain(terrain, coloring);
     if (entry.gpu.vao != 0 && entry.hash != hash) Free(entry.gpu);
     if (entry.gpu.vao == 0) {
-      entry.gpu = Upload(Mesh::FromTerrain(terrain, coloring));
+      Mesh mesh = Mesh::FromTerrain(terrain, coloring);
+      entry.chunks = Chunk(mesh, terrain.HeightmapResolution() - 1);
+      entry.gpu = Upload(mesh);
       entry.hash = hash;
     }
     entry.unusedFrames = 0;
-    return &entry.gpu;
+    return entry;
+  }
+
+  // Reorders the terrain's triangles square by square, so the squares out of view can be
+  // left out of the draw: most of a level's ground is behind or beside the camera.
+  static std::vector<TerrainChunk> Chunk(Mesh& mesh, int cells) {
+    constexpr int kChunkCells = 16;
+    const int perSide = (cells + kChunkCells - 1) / kChunkCells;
+    std::vector<std::vector<std::uint32_t>> parts(static_cast<std::size_t>(perSide * perSide));
+    const std::size_t triangles = mesh.indices.size() / 3;
+    for (std::size_t t = 0; t < triangles; ++t) {
+      // FromTerrain makes two triangles per cell, rows along +Z, cells along +X.
+      const int cell = static_cast<int>(t / 2);
+      const int x = cell % cells, z = cell / cells;
+      auto& part = parts[static_cast<std::size_t>((z / kChunkCells) * perSide + x / kChunkCells)];
+      part.insert(part.end(), mesh.indices.begin() + static_cast<std::ptrdiff_t>(t * 3),
+                  mesh.indices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+    }
+    std::vector<TerrainChunk> chunks;
+    std::vector<std::uint32_t> ordered;
+    ordered.reserve(mesh.indices.size());
+    for (const auto& part : parts) {
+      if (part.empty()) continue;
+      glm::vec3 min(mesh.positions[part[0]].x, mesh.positions[part[0]].y, mesh.positions[part[0]].z), max = min;
+      for (std::uint32_t index : part) {
+        const glm::vec3 p = ToGlm(mesh.positions[index]);
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+      }
+      chunks.push_back({static_cast<GLsizei>(ordered.size()), static_cast<GLsizei>(part.size()), (min + max) * 0.5f,
+                        glm::length(max - min) * 0.5f});
+      ordered.insert(ordered.end(), part.begin(), part.end());
+    }
+    mesh.indices = std::move(ordered);
+    return chunks;
   }
 
   // Drops GPU copies nothing drew for a while (a scene change leaves them behind).
@@ -366,6 +437,31 @@ struct Renderer::Impl {
   }
 
   void Draw(const GpuMesh& mesh, const Instance* instances, std::size_t count) {
+    Bind(mesh, instances, count);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    stats.triangles += mesh.indexCount / 3 * static_cast<int>(count);
+  }
+
+  // The chunks of a terrain in view, in one call.
+  void DrawChunks(const TerrainEntry& terrain, const Instance& instance, const Frustum& frustum) {
+    const glm::vec3 offset(instance.model[12], instance.model[13], instance.model[14]);
+    chunkCounts.clear();
+    chunkOffsets.clear();
+    for (const TerrainChunk& chunk : terrain.chunks) {
+      if (!frustum.Sees(chunk.center + offset, chunk.radius)) continue;
+      chunkCounts.push_back(chunk.count);
+      chunkOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(chunk.first) * sizeof(std::uint32_t)));
+      stats.triangles += chunk.count / 3;
+    }
+    if (chunkCounts.empty()) return;
+    Bind(terrain.gpu, &instance, 1);
+    glMultiDrawElements(GL_TRIANGLES, chunkCounts.data(), GL_UNSIGNED_INT, chunkOffsets.data(),
+                        static_cast<GLsizei>(chunkCounts.size()));
+    ++stats.drawCalls;
+  }
+
+  void Bind(const GpuMesh& mesh, const Instance* instances, std::size_t count) {
     const auto bytes = static_cast<GLsizeiptr>(count * sizeof(Instance));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     if (bytes > instanceCapacity) {
@@ -382,9 +478,6 @@ struct Renderer::Impl {
       glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(offsetof(Instance, normal) + column * 3 * sizeof(float)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-    ++stats.drawCalls;
-    stats.triangles += mesh.indexCount / 3 * static_cast<int>(count);
   }
 };
 
@@ -507,17 +600,9 @@ void Renderer::Render(World& world, int width, int height) {
   glUniform1f(r.u.fogStart, settings.m_FogStartDistance);
   glUniform1f(r.u.fogEnd, settings.m_FogEndDistance);
 
-  // ---- the terrain, then solid objects by mesh, one call per mesh ----
+  // ---- solid objects by mesh, one call per mesh, then the terrain they stand in front of ----
   const TerrainColoring coloring = TerrainPaint::Active();
-  for (Component* component : world.FindObjectsOfType(Terrain::StaticType())) {
-    const auto& terrain = static_cast<const Terrain&>(*component);
-    if (!terrain.IsActiveAndEnabled()) continue;
-    const GpuMesh* mesh = r.TerrainMesh(terrain, coloring);
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), ToGlm(terrain.GetTransform().Position()));
-    const Instance instance = MakeInstance(model, Color::White());
-    r.Draw(*mesh, &instance, 1);
-  }
-
+  const Frustum frustum(viewProjection);
   for (auto& [mesh, list] : r.batches) list.clear();
   r.translucent.clear();
   for (Component* component : world.FindObjectsOfType(MeshRenderer::StaticType())) {
@@ -530,6 +615,9 @@ void Renderer::Render(World& world, int width, int height) {
     const Color color = renderer.FinalColor();
     if (color.a <= 0) continue;
     const glm::mat4 model = WorldMatrix(renderer.GetTransform());
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    if (!frustum.Sees(glm::vec3(model * glm::vec4(mesh->center, 1)), mesh->radius * scale)) continue;
     ++r.stats.objects;
     if (color.a < 1) {
       const float distance = glm::length(glm::vec3(model[3]) - cameraPosition);
@@ -540,6 +628,13 @@ void Renderer::Render(World& world, int width, int height) {
   }
   for (auto& [mesh, list] : r.batches)
     if (!list.empty()) r.Draw(*mesh, list.data(), list.size());
+  for (Component* component : world.FindObjectsOfType(Terrain::StaticType())) {
+    const auto& terrain = static_cast<const Terrain&>(*component);
+    if (!terrain.IsActiveAndEnabled()) continue;
+    const TerrainEntry& entry = r.TerrainMesh(terrain, coloring);
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), ToGlm(terrain.GetTransform().Position()));
+    r.DrawChunks(entry, MakeInstance(model, Color::White()), frustum);
+  }
 
   // ---- sky where nothing was drawn ----
   glUseProgram(r.sky);

@@ -1,0 +1,166 @@
+// The windowed front end's pictures, made offscreen by the emberwild program itself.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/front_end.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string Capture(const std::string& command, int& status) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  status = WEXITSTATUS(pclose(pipe));
+  return output;
+}
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    int channels = 0;
+    m_Pixels = stbi_load(path.c_str(), &m_Width, &m_Height, &channels, 3);
+  }
+  ~Picture() { stbi_image_free(m_Pixels); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool Loaded() const { return m_Pixels != nullptr; }
+  int Width() const { return m_Width; }
+  int Height() const { return m_Height; }
+  /// Mean colour of rows [first, last), 0..255, top row 0.
+  Rgb Rows(int first, int last) const {
+    Rgb sum;
+    for (int y = first; y < last; ++y) {
+      for (int x = 0; x < m_Width; ++x) {
+        const unsigned char* p = m_Pixels + (static_cast<std::size_t>(y) * m_Width + x) * 3;
+        sum.r += p[0];
+        sum.g += p[1];
+        sum.b += p[2];
+      }
+    }
+    const double n = static_cast<double>((last - first) * m_Width);
+    return {sum.r / n, sum.g / n, sum.b / n};
+  }
+  std::size_t DistinctColours() const {
+    std::set<int> colours;
+    for (int i = 0; i < m_Width * m_Height; ++i)
+      colours.insert(m_Pixels[i * 3] << 16 | m_Pixels[i * 3 + 1] << 8 | m_Pixels[i * 3 + 2]);
+    return colours.size();
+  }
+
+ private:
+  unsigned char* m_Pixels = nullptr;
+  int m_Width = 0, m_Height = 0;
+};
+
+class Screenshot : public ::testing::Test {
+ protected:
+  // Renders a scene at an hour; false (and the test skipped) only when no GL can be made.
+  bool Render(const std::string& scene, int hour, const std::string& file) {
+    const std::string script = (dir.Path() / (scene + ".ews")).string();
+    std::ofstream(script) << "load " << scene << "\ntime " << hour << "\nstep 0.1\n";
+    path = (dir.Path() / file).string();
+    int status = 0;
+    output = Capture(std::string(EMBERWILD_BINARY) + " --screenshot '" + path + "' --script '" + script +
+                         "' --size 320x180",
+                     status);
+    if (status != 0 && (output.find("cannot open a window") != std::string::npos ||
+                        output.find("cannot start the video system") != std::string::npos ||
+                        output.find("cannot create an OpenGL") != std::string::npos)) {
+      noGl = true;
+      return false;
+    }
+    EXPECT_EQ(status, 0) << output;
+    return status == 0;
+  }
+  emberwild_test::TempDir dir{"emberwild-shot"};
+  std::string path;
+  std::string output;
+  bool noGl = false;
+};
+
+TEST_F(Screenshot, TheForestByDayShowsSkyAboveAndGroundBelow) {
+  if (!Render("forest2", 12, "forest.png")) {
+    if (noGl) GTEST_SKIP() << "no OpenGL context can be made here (run scripts/setup for Mesa): " << output;
+    return;
+  }
+  Picture picture(path);
+  ASSERT_TRUE(picture.Loaded()) << output;
+  EXPECT_EQ(picture.Width(), 320);
+  EXPECT_EQ(picture.Height(), 180);
+
+  // The sky material's day tint (0.62, 0.78, 0.95) fills the top of the view at noon.
+  const Rgb sky = picture.Rows(0, 6);
+  EXPECT_NEAR(sky.r, 0.62 * 255, 14);
+  EXPECT_NEAR(sky.g, 0.78 * 255, 14);
+  EXPECT_NEAR(sky.b, 0.95 * 255, 14);
+  // The ground under the player is grass.
+  const Rgb ground = picture.Rows(170, 180);
+  EXPECT_GT(ground.g, ground.r + 20);
+  EXPECT_GT(ground.g, ground.b + 20);
+  EXPECT_GT(sky.b - ground.b, 80) << "the bottom is not sky";
+  EXPECT_GT(picture.DistinctColours(), 100u) << "trees, ground, lake and sky make many colours";
+}
+
+TEST_F(Screenshot, TheSnowAtNightIsFarDarkerThanTheForestByDay) {
+  if (!Render("forest2", 12, "day.png")) {
+    if (noGl) GTEST_SKIP() << "no OpenGL context can be made here: " << output;
+    return;
+  }
+  Picture day(path);
+  ASSERT_TRUE(Render("snow", 23, "night.png"));
+  Picture night(path);
+  ASSERT_TRUE(day.Loaded() && night.Loaded());
+  const Rgb d = day.Rows(0, 180), n = night.Rows(0, 180);
+  EXPECT_LT(n.r + n.g + n.b, (d.r + d.g + d.b) * 0.5);
+  EXPECT_GT(n.b, n.r) << "the night is blue";
+  EXPECT_GT(night.DistinctColours(), 20u) << "the night still shows the level";
+}
+
+TEST_F(Screenshot, BadRequestsFailWithAMessage) {
+  int status = 0;
+  const std::string binary = EMBERWILD_BINARY;
+  std::string out = Capture(binary + " --screenshot '" + (dir.Path() / "no/such/dir/x.png").string() + "'", status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(out.find("cannot"), std::string::npos) << out;
+  out = Capture(binary + " --screenshot x.png --scene nowhere", status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(out.find("nowhere"), std::string::npos) << out;
+  out = Capture(binary + " --bench-frames 5 --size 12x9000", status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(out.find("--size"), std::string::npos) << out;
+}
+
+TEST(FrontEnd, SizesAreWidthByHeightWithinLimits) {
+  const struct {
+    const char* text;
+    bool ok;
+    int width, height;
+  } cases[] = {{"1280x720", true, 1280, 720}, {"16x16", true, 16, 16},   {"8192x8192", true, 8192, 8192},
+               {"15x720", false, 0, 0},     {"1280x", false, 0, 0},    {"x720", false, 0, 0},
+               {"1280*720", false, 0, 0},   {"1280x720x3", false, 0, 0}, {"-1x720", false, 0, 0},
+               {" 1280x720", false, 0, 0}};
+  for (const auto& c : cases) {
+    int width = 0, height = 0;
+    EXPECT_EQ(app::ParseSize(c.text, width, height), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(width, c.width) << c.text;
+      EXPECT_EQ(height, c.height) << c.text;
+    }
+  }
+}
+
+}  // namespace
