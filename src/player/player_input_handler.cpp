@@ -12,6 +12,7 @@
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
 #include "items/savable_item.h"
+#include "player/touch_look_pad.h"
 #include "rewards/tipsys.h"
 
 namespace Emberwild {
@@ -76,6 +77,14 @@ Vector2 ClampLength(Vector2 v) {
 }
 
 bool IsZero(Vector2 v) { return v.x == 0 && v.y == 0; }
+
+// Whether the pointer is on a widget. The look pad covers half the screen but stands for the
+// view itself: a click there is a click on the world.
+bool OverUsableWidget() {
+  hearth::EventSystem* events = hearth::EventSystem::Current();
+  hearth::GameObject* hit = events != nullptr ? events->ObjectUnderPointer() : nullptr;
+  return hit != nullptr && hit->GetComponentInParent<InputSystem::TouchLookPad>() == nullptr;
+}
 
 }  // namespace
 
@@ -172,8 +181,7 @@ void PlayerInputHandler::UpdateCursor(PlayerEventHandler& player) {
   bool takenBack = false;
   if (Input::GetKeyDown(hearth::KeyCode::Escape) && InventoryClosed()) m_CursorFreed = true;
   if (m_CursorFreed && Input::GetKeyDown(hearth::KeyCode::Mouse0)) {
-    hearth::EventSystem* events = hearth::EventSystem::Current();
-    takenBack = events == nullptr || !events->IsPointerOverGameObject();
+    takenBack = !OverUsableWidget();
     if (takenBack) m_CursorFreed = false;
   }
   const bool locked = m_LockCursor && CanMove(player) && !m_CursorFreed;

@@ -180,8 +180,9 @@ TEST_F(PlayerInputTest, AClickWithAFreeCursorIsNotAnAttack) {
   EXPECT_EQ(attacks, 0);
   EXPECT_FALSE(Input::CursorLocked());
   Release(KeyCode::Mouse0);
-  // A click on the world takes the cursor back.
-  scene.events->PointerMove({600, 600});
+  // A click on the world, or on the look pad that stands for it, takes the cursor back.
+  scene.Widget("Look Pad", 640, 0, 640, 720).AddComponent<InputSystem::TouchLookPad>();
+  scene.events->PointerMove({900, 600});
   Press(KeyCode::Mouse0);
   EXPECT_EQ(attacks, 0) << "the click that takes the cursor back does not attack";
   EXPECT_TRUE(Input::CursorLocked());
