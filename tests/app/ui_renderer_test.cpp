@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hearth/canvas_group.h"
+#include "hearth/ui_button.h"
 #include "hearth/sdl/gl_context.h"
 #include "hearth/ui_text.h"
 #include "hearth/ui_fixture.h"
@@ -146,6 +147,17 @@ TEST_F(UiRendererTest, GroupAlphaAndHigherSortingOrderShowOnTop) {
   EXPECT_LT(top.g, 10);
   const Pixel half = At(192, 64);
   EXPECT_NEAR(half.r, 128, 8);
+}
+
+TEST_F(UiRendererTest, ASelectableShowsItsStateOverTheImageColour) {
+  hearth::GameObject& widget = scene->Widget("Button", 0, 0, 64, 64);
+  widget.GetComponent<hearth::Image>()->m_Color = Color(1, 1, 1, 1);
+  auto* button = widget.AddComponent<hearth::Button>();
+  Draw();
+  EXPECT_GT(At(32, 32).r, 250);
+  button->ForceVisualState(hearth::SelectionState::Pressed);
+  Draw();
+  EXPECT_NEAR(At(32, 32).r, 199, 3) << "the pressed tint, 0.78";
 }
 
 TEST_F(UiRendererTest, FilledImagesShowTheirFilledPartOnly) {

@@ -252,9 +252,8 @@ class Painter {
     return std::hypot(b.x - a.x, b.y - a.y);
   }
 
-  void Fan(const std::vector<Vertex>& points, ImU32 color) {
-    if (points.size() < 3) return;
-    const int count = static_cast<int>(points.size());
+  void Fan(const Vertex* points, int count, ImU32 color) {
+    if (count < 3) return;
     m_List.PrimReserve((count - 2) * 3, count);
     const auto base = static_cast<ImDrawIdx>(m_List._VtxCurrentIdx);
     for (int i = 1; i + 1 < count; ++i) {
@@ -262,7 +261,7 @@ class Painter {
       m_List.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
       m_List.PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
     }
-    for (const Vertex& point : points) m_List.PrimWriteVtx(ToFramebuffer(point.local), point.uv, color);
+    for (int i = 0; i < count; ++i) m_List.PrimWriteVtx(ToFramebuffer(points[i].local), points[i].uv, color);
   }
 
   // ---- images ----
@@ -290,7 +289,7 @@ class Painter {
       points.push_back({{local.x + p.x * local.width, local.y + p.y * local.height},
                         {uvMin.x + p.x * (uvMax.x - uvMin.x), uvMin.y + p.y * (uvMax.y - uvMin.y)}});
     if (texture != nullptr) m_List.PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->id)));
-    Fan(points, Pack(color));
+    Fan(points.data(), static_cast<int>(points.size()), Pack(color));
     if (texture != nullptr) m_List.PopTextureID();
   }
 
@@ -481,11 +480,11 @@ class Painter {
     for (int pass = 0; pass < passes; ++pass) {
       const float shift = pass * boldShift;
       auto at = [&](float px, float py) { return Vector2{px + shift + (py - baseline) * slant, py}; };
-      std::vector<Vertex> quad{{at(x0, y1), {glyph->U0, glyph->V1}},
-                               {at(x1, y1), {glyph->U1, glyph->V1}},
-                               {at(x1, y0), {glyph->U1, glyph->V0}},
-                               {at(x0, y0), {glyph->U0, glyph->V0}}};
-      Fan(quad, color);
+      const Vertex quad[4] = {{at(x0, y1), {glyph->U0, glyph->V1}},
+                              {at(x1, y1), {glyph->U1, glyph->V1}},
+                              {at(x1, y0), {glyph->U1, glyph->V0}},
+                              {at(x0, y0), {glyph->U0, glyph->V0}}};
+      Fan(quad, 4, color);
     }
   }
 
