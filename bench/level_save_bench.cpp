@@ -28,7 +28,7 @@ class Level {
     if (!m_World->LoadSceneNow("forest2")) return;
     inventory = InventoryController::Instance();
     if (inventory == nullptr || inventory->Database() == nullptr) return;
-    while (FindLevelSmeltingStations(*m_World).size() < 2)
+    while (FindSmeltingStations(*m_World).size() < 2)
       m_World->CreateGameObject("Bench Furnace").AddComponent<SmeltingStation>();
     if (hearth::FindObjectOfType<Anvil>(true) == nullptr) m_World->CreateGameObject("Bench Anvil").AddComponent<Anvil>();
     m_World->Step(1.0 / 60);  // the stations and the anvil make their holders
@@ -61,7 +61,7 @@ class Level {
     for (const auto& holder : inventory->m_InventoryCollection) put(holder);
     for (const auto& holder : inventory->m_HotbarCollection) put(holder);
     for (const auto& holder : inventory->m_EquipmentHolders) put(holder);
-    for (SmeltingStation* station : FindLevelSmeltingStations(*m_World)) {
+    for (SmeltingStation* station : FindSmeltingStations(*m_World)) {
       put(station->InputSlot());
       put(station->FuelSlot());
       for (const auto& holder : station->LootSlots()) put(holder);

@@ -1,6 +1,5 @@
 #include "persistence/level_save.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "atmosphere/time_of_day.h"
@@ -193,23 +192,7 @@ void WriteLists(const Lists& lists, SaveWriter& out) {
   out.Floats(out.Key(LevelKeys::HotbarDurabilities), lists.hotbarDurabilities);
 }
 
-int RuntimeRank(int id) { return id > 0 ? 0 : 1; }
-
 }  // namespace
-
-std::vector<SmeltingStation*> FindLevelSmeltingStations(hearth::World& world) {
-  std::vector<SmeltingStation*> stations;
-  for (hearth::Component* component : world.FindObjectsOfType(SmeltingStation::StaticType(), true))
-    stations.push_back(static_cast<SmeltingStation*>(component));
-  // Scene ids count up in load order; run-time ids count down from -1 in the order made.
-  std::stable_sort(stations.begin(), stations.end(), [](const SmeltingStation* a, const SmeltingStation* b) {
-    const int idA = a->GetInstanceID();
-    const int idB = b->GetInstanceID();
-    if (RuntimeRank(idA) != RuntimeRank(idB)) return RuntimeRank(idA) < RuntimeRank(idB);
-    return idA > 0 ? idA < idB : idA > idB;
-  });
-  return stations;
-}
 
 bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::Preferences& prefs) {
   // An inert inventory made no holders: saving it would wipe the saved collections.
@@ -222,7 +205,7 @@ bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
   const Lists lists = CollectLists(inventory);
   SaveWriter out(prefs, inventory.SceneName);
   WriteAnvil(world, out);
-  const std::vector<SmeltingStation*> stations = FindLevelSmeltingStations(world);
+  const std::vector<SmeltingStation*> stations = FindSmeltingStations(world);
   for (std::size_t i = 0; i < stations.size(); ++i) WriteStation(*stations[i], static_cast<int>(i), out);
   if (kind == LevelSaveKind::Full) WritePlayer(world, inventory, out);
   WriteLists(lists, out);

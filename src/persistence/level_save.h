@@ -8,13 +8,11 @@
 
 namespace hearth {
 class Preferences;
-class World;
 }  // namespace hearth
 
 namespace Emberwild {
 
 class InventoryController;
-class SmeltingStation;
 
 /// The suffixes of a level's keys, exactly as stored (the restore reads the same names).
 namespace LevelKeys {
@@ -62,9 +60,5 @@ bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
 
 /// Removes every key of `prefs` in one commit, and forgets the run's jewel count with them.
 bool DeleteAllSavedData(hearth::Preferences& prefs);
-
-/// The level's smelting stations, inactive ones included, in the fixed order that numbers their
-/// keys: scene objects by instance id, then objects made at run time in the order they were made.
-std::vector<SmeltingStation*> FindLevelSmeltingStations(hearth::World& world);
 
 }  // namespace Emberwild

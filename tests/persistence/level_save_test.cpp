@@ -195,7 +195,7 @@ TEST(LevelSave, StationsAreNumberedInSceneOrderInactiveOnesIncludedAndNewOnesLas
   scene.Put(*scene.Station(0).InputSlot(), "Stone", 5);
   scene.Put(*built->GetComponent<SmeltingStation>()->InputSlot(), "Wood", 6);
 
-  const std::vector<SmeltingStation*> stations = FindLevelSmeltingStations(*scene.world);
+  const std::vector<SmeltingStation*> stations = FindSmeltingStations(*scene.world);
   ASSERT_EQ(stations.size(), 3u);
   EXPECT_EQ(&stations[0]->GetGameObject(), first);
   EXPECT_EQ(&stations[1]->GetGameObject(), second);
