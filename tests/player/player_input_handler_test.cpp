@@ -10,6 +10,7 @@
 #include "hearth/input.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
+#include "hearth/temp_content.h"
 #include "hearth/ui_button.h"
 #include "hearth/ui_driver.h"
 #include "hearth/ui_fixture.h"
@@ -330,6 +331,42 @@ TEST_F(PlayerInputTest, TheTouchControlsTemplateLoadsWithItsButtonsBound) {
   hearth::Transform* joystick = controls->GetTransform().Find("Joystick");
   ASSERT_NE(joystick, nullptr);
   EXPECT_NE(joystick->GetGameObject().GetComponent<InputSystem::TouchJoystick>()->m_Knob.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace Emberwild
+
+namespace Emberwild {
+namespace {
+
+TEST_F(PlayerInputTest, AttackAndAimDoNothingWhileTheInventoryIsOpen) {
+  int attacks = 0;
+  Count(hub->AttackOnce, attacks);
+  Serve(hub->Aim);
+  InventoryController& inventory = Inventory();
+  ASSERT_TRUE(inventory.SetState.Try(ET::InventoryState::Normal));
+  handler->attack();
+  handler->AimTouch();
+  EXPECT_EQ(attacks, 0);
+  EXPECT_FALSE(hub->Aim.Active());
+}
+
+TEST(PlayerInputHandlerWithoutMapping, DisablesItsFrameWorkButKeepsTheButtons) {
+  Input::Reset();
+  hearth_test::TempContent content;
+  hearth::WorldOptions options;
+  options.contentRoot = content.Root();
+  hearth::World world(options);
+  hearth::LogCapture log;
+  hearth::GameObject& object = hearth::GameObject::Create("Player");
+  PlayerEventHandler* hub = object.AddComponent<PlayerEventHandler>();
+  PlayerInputHandler* handler = object.AddComponent<PlayerInputHandler>();
+  EXPECT_FALSE(handler->IsEnabled());
+  EXPECT_TRUE(log.Contains(hearth::LogLevel::Error, "input.json: cannot be read"));
+  hub->Jump.AddStartTryer(Activity::TryerDelegate([]() { return true; }));
+  handler->Jump();
+  EXPECT_TRUE(hub->Jump.Active());
+  Input::Reset();
 }
 
 }  // namespace
