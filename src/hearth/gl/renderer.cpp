@@ -518,7 +518,10 @@ void Renderer::Render(World& world, int width, int height) {
   glViewport(0, 0, width, height);
 
   // ---- the look of the scene ----
-  RenderSettings& settings = RenderSettings::Active(world);
+  // Read, never made: drawing a scene without settings must not add an object to it.
+  static const RenderSettings kDefaults;
+  const auto* found = static_cast<const RenderSettings*>(world.FindObjectOfType(RenderSettings::StaticType(), true));
+  const RenderSettings& settings = found != nullptr ? *found : kDefaults;
   Color zenith{0.55f, 0.7f, 0.9f, 1};
   if (const Material* skybox = settings.m_Skybox.Get(); skybox != nullptr && skybox->m_Colors.Find("_DayTint")) {
     const Color day = skybox->GetColor("_DayTint"), night = skybox->GetColor("_NightTint");
