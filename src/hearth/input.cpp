@@ -188,7 +188,8 @@ class MapReader {
   }
 
   void CheckKeys(const nlohmann::json& entry, const std::string& pointer, std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : entry.items()) {
+    for (const auto& item : entry.items()) {
+      const std::string& key = item.key();
       if (std::find_if(known.begin(), known.end(), [&key](const char* k) { return key == k; }) != known.end()) continue;
       std::string list;
       for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
@@ -289,6 +290,9 @@ bool InputMap::Parse(std::string_view text, const std::string& file, InputMap& m
     // nlohmann's text starts with its own prefix and byte position; keep what it says after them.
     if (auto colon = what.find("]: "); colon != std::string::npos) what = what.substr(colon + 3);
     errors.push_back(file + ": " + LineColumn(text, error.byte > 0 ? error.byte - 1 : 0) + ": " + what);
+    return false;
+  } catch (const nlohmann::json::exception& error) {
+    errors.push_back(file + ": " + error.what());
     return false;
   }
   InputMap read;
