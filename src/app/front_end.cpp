@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -142,6 +143,11 @@ class Session {
 // Mesa answers with its software rasteriser when there is no GPU.
 void PreferOffscreenVideo() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
 
+constexpr const char* kNoDisplay =
+    "there is no display to open the window on; --headless --demo and --screenshot FILE.png need none";
+
+bool HasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
+
 int Fail(const std::string& message) {
   std::cerr << "emberwild: " << message << "\n";
   return kDriverError;
@@ -178,13 +184,22 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int RunGame(const FrontEndOptions& options) {
   // The game shows its log on the terminal; the driver's capture keeps a copy.
   hearth::LogCapture echo(true);
+  if (!options.dataDir.empty()) {
+    // A new save folder is made, as the default one is.
+    std::error_code ignored;
+    std::filesystem::create_directories(options.dataDir, ignored);
+  }
   Session session(options, false);
   std::string error;
   if (!session.Open(options, false, error)) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-      error += "\nemberwild: there is no display; --headless --demo and --screenshot FILE.png need none";
+    if (!HasDisplay()) error += std::string("\nemberwild: ") + kNoDisplay;
     return Fail(error);
   }
+  // SDL falls back to its invisible offscreen window when there is no display; a game
+  // nobody can see is not what was asked for, unless the driver was chosen on purpose.
+  const std::string video = session.Window().VideoDriver();
+  if ((video == "offscreen" || video == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    return Fail(kNoDisplay);
   const std::string scene = options.scene.empty() ? "boot" : options.scene;
   if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
   if (hearth::Camera::Main() == nullptr)

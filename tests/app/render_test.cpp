@@ -139,6 +139,9 @@ TEST_F(Screenshot, BadRequestsFailWithAMessage) {
   out = Capture(binary + " --screenshot x.png --scene nowhere", status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.find("nowhere"), std::string::npos) << out;
+  out = Capture("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + binary + " --scene forest2", status);
+  EXPECT_EQ(status, 2) << "a game window nobody can see does not open";
+  EXPECT_NE(out.find("no display"), std::string::npos) << out;
   out = Capture(binary + " --bench-frames 5 --size 12x9000", status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.find("--size"), std::string::npos) << out;
