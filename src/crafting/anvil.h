@@ -67,6 +67,7 @@ class Anvil : public InteractableObject {
   hearth::Ref<hearth::AudioSource> m_AudioSource;
   SoundPlayer m_RepairAudio;
 
+  /// `m_RequirementRatio`.
   float RequirementRatio() const { return m_RequirementRatio; }
   /// Made on the anvil's first frame; the level save and restore read and fill them.
   const std::shared_ptr<ItemHolder>& InputHolder() const { return m_InputHolder; }

@@ -38,6 +38,7 @@ class AnvilGUI : public GUIBehaviour {
 
   /// The anvil the screen is open for, or null.
   Anvil* CurrentAnvil() const;
+  /// The containers on the descendants named "Input" and "Result"; null when missing.
   ItemContainer* InputContainer() const;
   ItemContainer* ResultContainer() const;
   /// The two colours as "#RRGGBBAA", made on the first frame.
