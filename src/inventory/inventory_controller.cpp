@@ -26,6 +26,7 @@
 #include "inventory/slot.h"
 #include "items/item_database.h"
 #include "persistence/level_save.h"
+#include "persistence/world_save.h"
 #include "player/player_event_handler.h"
 #include "rewards/tipsys.h"
 
@@ -78,6 +79,8 @@ HEARTH_REGISTER(InventoryController) {
   fields.Handler("GetInventoryItem", &InventoryController::GetInventoryItem);
   fields.Handler("SavebagItem", &InventoryController::SavebagItem);
   fields.Handler("DelData", &InventoryController::DelData);
+  fields.Handler("SaveBuildData", &InventoryController::SaveBuildData);
+  fields.Handler("saveStonesData", &InventoryController::saveStonesData);
 }
 
 // ---------------------------------------------------------------- creation
@@ -312,5 +315,9 @@ void InventoryController::SavebagItem() {
 }
 
 void InventoryController::DelData() { DeleteAllSavedData(GetWorld().Prefs()); }
+
+void InventoryController::SaveBuildData() { WriteBuildData(*this, GetWorld().Prefs()); }
+
+void InventoryController::saveStonesData() { WriteStonesData(*this, GetWorld().Prefs()); }
 
 }  // namespace Emberwild

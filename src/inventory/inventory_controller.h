@@ -100,6 +100,10 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   void SavebagItem();
   /// Bound handler: deletes every stored key of every level and of the game.
   void DelData();
+  /// The building save: every building's pieces and the felled trees.
+  void SaveBuildData();
+  /// The stone save: the mined objects' identifiers.
+  void saveStonesData();
 
   /// Bound handler: tries `SetState` with a state given by name ("Normal") or number ("1").
   bool TrySetState(const std::string& state);

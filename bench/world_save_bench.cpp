@@ -1,0 +1,118 @@
+// The world save at a large level: the building save and restore of 1,000 placed pieces in 50
+// buildings (pieces from the shipped templates under "Building/"), and the stone restore of
+// 500 stored identifiers among 2,000 mineable objects.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "building/building_holder.h"
+#include "hearth/game_object.h"
+#include "hearth/log.h"
+#include "hearth/preferences.h"
+#include "hearth/resources.h"
+#include "hearth/scene.h"
+#include "hearth/world.h"
+#include "inventory/inventory_controller.h"
+#include "persistence/pref_arrays.h"
+#include "persistence/world_save.h"
+#include "world/mineable_object.h"
+
+namespace {
+
+using namespace Emberwild;
+
+constexpr int kBuildings = 50;
+constexpr int kPiecesEach = 20;
+const char* const kPieces[] = {"Foundation", "Wall", "Floor", "Pillar", "Window"};
+
+struct Level {
+  hearth::LogCapture log;
+  std::unique_ptr<hearth::World> world = std::make_unique<hearth::World>();
+  InventoryController* inventory = nullptr;
+
+  Level() {
+    inventory = world->CreateGameObject("InventoryController").AddComponent<InventoryController>();
+    inventory->SceneName = "Forest";
+  }
+
+  void Build() {
+    for (int b = 0; b < kBuildings; ++b) {
+      hearth::GameObject& root = world->CreateGameObject("Building");
+      root.AddComponent<Building::BuildingHolder>();
+      for (int j = 0; j < kPiecesEach; ++j) {
+        const hearth::ObjectTemplate* piece =
+            world->GetResources().LoadTemplate(std::string("Building/") + kPieces[j % 5]);
+        if (piece == nullptr) continue;
+        hearth::GameObject* object = world->Instantiate(*piece, &root.GetTransform());
+        object->GetTransform().SetLocalPosition({b * 10.0f + (j % 4) * 3.0f, (j / 4) * 3.0f, 0});
+      }
+    }
+  }
+
+  void DestroyAll(std::string_view name) {
+    for (const auto& scene : world->LoadedScenes()) {
+      const std::vector<hearth::GameObject*> roots = scene->RootObjects();
+      for (hearth::GameObject* root : roots)
+        if (root->Name() == name) world->DestroyImmediate(root);
+    }
+  }
+};
+
+void BM_BuildingSave(benchmark::State& state) {
+  Level level;
+  level.Build();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WriteBuildData(*level.inventory, level.world->Prefs()));
+    state.PauseTiming();
+    level.log.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildingSave)->Unit(benchmark::kMillisecond);
+
+void BM_BuildingRestore(benchmark::State& state) {
+  Level level;
+  level.Build();
+  WriteBuildData(*level.inventory, level.world->Prefs());
+  level.DestroyAll("Building");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RestoreBuildData(*level.inventory, level.world->Prefs()));
+    state.PauseTiming();
+    level.DestroyAll("Building_bk");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildingRestore)->Unit(benchmark::kMillisecond);
+
+void BM_StoneRestore(benchmark::State& state) {
+  Level level;
+  std::vector<int> ids;
+  auto makeRocks = [&](int count, int stride) {
+    for (int i = 0; i < count; ++i) {
+      hearth::GameObject& rock = level.world->CreateGameObject("Rock");
+      rock.AddComponent<MineableObject>();
+      if (i % stride == 0) ids.push_back(rock.GetInstanceID());
+    }
+  };
+  makeRocks(2000, 4);
+  for (auto _ : state) {
+    state.PauseTiming();
+    PrefArrays::SetIntArray("ForestdestroyStones", ids, level.world->Prefs());
+    level.inventory->destroyStones.clear();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(RestoreStoneData(*level.inventory, level.world->Prefs()));
+    state.PauseTiming();
+    level.world->FlushDestroyed();
+    ids.clear();
+    makeRocks(500, 1);  // back to 2,000, with 500 new identifiers stored
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StoneRestore)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

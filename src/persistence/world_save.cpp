@@ -1,0 +1,184 @@
+#include "persistence/world_save.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "building/building_holder.h"
+#include "building/building_piece.h"
+#include "hearth/game_object.h"
+#include "hearth/log.h"
+#include "hearth/preferences.h"
+#include "hearth/resources.h"
+#include "hearth/transform.h"
+#include "hearth/world.h"
+#include "inventory/inventory_controller.h"
+#include "persistence/level_save.h"
+#include "persistence/pref_arrays.h"
+#include "world/mineable_object.h"
+
+namespace Emberwild {
+
+namespace WorldKeys {
+std::string Building(std::string_view levelName, int index, std::string_view suffix) {
+  return LevelKeys::Station(levelName, index, suffix);
+}
+}  // namespace WorldKeys
+
+bool IsPlainTemplateName(std::string_view name) {
+  if (name.empty() || name.front() == '.' || name.front() == ' ') return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7f) return false;
+  }
+  return hearth::Resources::IsSafePath(std::string(WorldKeys::BuildingFolder) + std::string(name));
+}
+
+void AppendOnce(std::vector<int>& list, int value) {
+  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+namespace {
+
+using Building::BuildingHolder;
+using Building::BuildingPiece;
+
+bool CommitOrLog(hearth::PreferencesBatch& batch, bool ok, hearth::Preferences& prefs, const std::string& level,
+                 std::string_view what) {
+  if (!ok) {
+    hearth::Log::Error("[InventoryController] - The " + std::string(what) + " of " + level +
+                       " were not saved: a value was refused.");
+    return false;
+  }
+  if (batch.Commit()) return true;
+  hearth::Log::Error("[InventoryController] - The " + std::string(what) + " of " + level +
+                     " were not saved: " + prefs.LastError());
+  return false;
+}
+
+struct PieceLists {
+  std::vector<std::string> names;
+  std::vector<hearth::Vector3> positions;
+  std::vector<hearth::Quaternion> rotations;
+};
+
+PieceLists CollectPieces(const BuildingHolder& holder) {
+  PieceLists lists;
+  for (const hearth::Transform* child : holder.GetTransform().Children()) {
+    const std::string& objectName = child->GetGameObject().Name();
+    hearth::Log::Info(objectName);
+    lists.names.push_back(BuildingPiece::TemplateName(objectName));
+    lists.positions.push_back(child->LocalPosition());
+    lists.rotations.push_back(child->LocalRotation());
+  }
+  return lists;
+}
+
+// Stored arrays of one building may disagree in length only through damage; the pieces past
+// the shorter array keep the origin rather than being lost.
+template <class T>
+T At(const std::vector<T>& values, std::size_t index, T fallback) {
+  return index < values.size() ? values[index] : fallback;
+}
+
+const hearth::ObjectTemplate* PieceTemplate(hearth::World& world, const std::string& name) {
+  if (!IsPlainTemplateName(name)) {
+    hearth::Log::Error("[StartupItems] - The stored piece name '" + name +
+                       "' is not a template name under Building/; the piece was skipped.");
+    return nullptr;
+  }
+  return world.GetResources().LoadTemplate(std::string(WorldKeys::BuildingFolder) + name);
+}
+
+void RestorePiece(hearth::World& world, BuildingHolder& holder, const std::string& name, hearth::Vector3 position,
+                  hearth::Quaternion rotation) {
+  const hearth::ObjectTemplate* piece = PieceTemplate(world, name);
+  if (piece == nullptr) return;
+  hearth::GameObject* object = world.Instantiate(*piece, &holder.GetTransform());
+  if (object == nullptr) return;
+  // The saved name is the template's path, so the next save writes the same name back.
+  object->SetName(name + "(Clone)");
+  object->GetTransform().SetLocalPosition(position);
+  object->GetTransform().SetLocalRotation(rotation);
+  // A restored piece stands like a placed one: colliders on, sockets shown, part of its
+  // building, so a piece added to it later joins the same building.
+  if (auto* component = object->GetComponent<BuildingPiece>()) {
+    component->SetState(Building::PieceState::Placed);
+    holder.AddPiece(*component);
+  }
+}
+
+void RestoreBuilding(hearth::World& world, const std::string& level, int index, const hearth::Preferences& prefs) {
+  const std::vector<std::string> names =
+      PrefArrays::GetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildName), prefs);
+  const std::vector<hearth::Vector3> positions =
+      PrefArrays::GetVector3Array(WorldKeys::Building(level, index, WorldKeys::BuildPosition), prefs);
+  const std::vector<hearth::Quaternion> rotations =
+      PrefArrays::GetQuaternionArray(WorldKeys::Building(level, index, WorldKeys::BuildRotation), prefs);
+  if (positions.size() < names.size() || rotations.size() < names.size())
+    hearth::Log::Warning("[StartupItems] - Building " + std::to_string(index) + " of " + level +
+                         " has fewer places than pieces; the rest stand at the origin.");
+
+  hearth::GameObject& root = world.CreateGameObject(std::string(WorldKeys::RestoredHolderName));
+  auto* holder = root.AddComponent<BuildingHolder>();
+  for (std::size_t j = 0; j < names.size(); ++j)
+    RestorePiece(world, *holder, names[j], At(positions, j, hearth::Vector3{}),
+                 At(rotations, j, hearth::Quaternion::Identity()));
+}
+
+}  // namespace
+
+bool WriteBuildData(InventoryController& inventory, hearth::Preferences& prefs) {
+  const std::string& level = inventory.SceneName;
+  const std::vector<BuildingHolder*> holders = hearth::FindObjectsOfType<BuildingHolder>(true);
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  bool ok = true;
+  batch.SetInt(LevelKeys::Level(level, WorldKeys::BuildingCount), static_cast<int>(holders.size()));
+  for (std::size_t b = 0; b < holders.size(); ++b) {
+    const PieceLists lists = CollectPieces(*holders[b]);
+    const int index = static_cast<int>(b);
+    ok = PrefArrays::SetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildName), lists.names, batch) && ok;
+    ok = PrefArrays::SetVector3Array(WorldKeys::Building(level, index, WorldKeys::BuildPosition), lists.positions,
+                                     batch) && ok;
+    ok = PrefArrays::SetQuaternionArray(WorldKeys::Building(level, index, WorldKeys::BuildRotation), lists.rotations,
+                                        batch) && ok;
+  }
+  ok = PrefArrays::SetIntArray(LevelKeys::Level(level, WorldKeys::DestroyTrees), inventory.m_detroyTrees, batch) && ok;
+  return CommitOrLog(batch, ok, prefs, level, "buildings");
+}
+
+bool WriteStonesData(InventoryController& inventory, hearth::Preferences& prefs) {
+  const std::string& level = inventory.SceneName;
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  const bool ok =
+      PrefArrays::SetIntArray(LevelKeys::Level(level, WorldKeys::DestroyStones), inventory.destroyStones, batch);
+  return CommitOrLog(batch, ok, prefs, level, "mined stones");
+}
+
+int RestoreBuildData(InventoryController& inventory, hearth::Preferences& prefs) {
+  const std::string& level = inventory.SceneName;
+  const int count = prefs.GetInt(LevelKeys::Level(level, WorldKeys::BuildingCount));
+  if (count <= 0) return 0;
+  hearth::World& world = inventory.GetWorld();
+  for (int b = 0; b < count; ++b) RestoreBuilding(world, level, b, prefs);
+  return count;
+}
+
+int RestoreStoneData(InventoryController& inventory, hearth::Preferences& prefs) {
+  const std::vector<int> stored =
+      PrefArrays::GetIntArray(LevelKeys::Level(inventory.SceneName, WorldKeys::DestroyStones), prefs);
+  // Kept in the list, so the next stone save does not forget what an earlier visit mined.
+  for (const int id : stored) AppendOnce(inventory.destroyStones, id);
+  if (stored.empty()) return 0;
+  const std::unordered_set<int> ids(stored.begin(), stored.end());
+  int destroyed = 0;
+  for (MineableObject* mineable : hearth::FindObjectsOfType<MineableObject>(true)) {
+    hearth::GameObject& object = mineable->GetGameObject();
+    if (!ids.contains(object.GetInstanceID())) continue;
+    hearth::Destroy(&object);
+    ++destroyed;
+  }
+  return destroyed;
+}
+
+}  // namespace Emberwild

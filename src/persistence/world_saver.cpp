@@ -1,0 +1,36 @@
+#include "persistence/world_saver.h"
+
+#include "hearth/log.h"
+#include "inventory/inventory_controller.h"
+
+namespace Emberwild {
+
+namespace {
+using SaveCallback = Callback<void(WorldSave)>;
+}  // namespace
+
+HEARTH_REGISTER(WorldSaver) {}
+
+void WorldSaver::Start() {
+  m_Tasks = Gametask::Instance();
+  if (!m_Tasks) {
+    hearth::Log::Warning("[WorldSaver] - No task list was found; finished tasks save no buildings or stones.");
+    return;
+  }
+  m_Tasks->WorldSaveRequested.AddListener(SaveCallback::Bind<&WorldSaver::On_WorldSaveRequested>(this));
+}
+
+void WorldSaver::OnDestroy() {
+  if (m_Tasks) m_Tasks->WorldSaveRequested.RemoveListener(SaveCallback::Bind<&WorldSaver::On_WorldSaveRequested>(this));
+}
+
+void WorldSaver::On_WorldSaveRequested(WorldSave save) {
+  InventoryController* inventory = InventoryController::Instance();
+  if (inventory == nullptr) return;
+  if (save == WorldSave::Building)
+    inventory->SaveBuildData();
+  else
+    inventory->saveStonesData();
+}
+
+}  // namespace Emberwild

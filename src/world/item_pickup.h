@@ -1,0 +1,61 @@
+#pragma once
+/// Items lying in the world that the player takes by interacting with them: gathered and
+/// dropped items, water at a river, and the forest's gene boxes.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "framework/interactable_object.h"
+#include "hearth/audio.h"
+#include "hearth/field_codec.h"
+#include "hearth/object.h"
+#include "inventory/item_drop_receiver.h"
+
+namespace Emberwild {
+
+class SavableItem;
+
+/// How a pick-up is taken; nothing in the game handles walking over one.
+enum class PickupMethod { WalkOver = 0, OnInteract = 1 };
+
+/// A pick-up of one item stack.
+class ItemPickup : public InteractableObject, public ItemDropReceiver {
+  HEARTH_TYPE(ItemPickup, InteractableObject)
+ public:
+  /// The item given: made at creation from the defaults, or handed over by a drop.
+  std::shared_ptr<SavableItem> ItemToAdd;
+  /// A river pick-up is never used up.
+  bool Isriver = false;
+  /// A gene box: counted, stored as collected and hidden rather than destroyed.
+  bool IsGenbox = false;
+  PickupMethod m_PickupMethod = PickupMethod::OnInteract;
+  /// The item's database name, used when nothing else set `ItemToAdd`.
+  std::string m_DefaultItem;
+  int m_DefaultAmount = 1;
+  hearth::Ref<hearth::AudioClip> m_PickupSound;
+  float m_PickupVolume = 0.5f;
+
+  /// Puts the item into the "Inventory" container and announces it; the first water bottle
+  /// completes the water task; a gene box saves, hides itself and checks the collection.
+  /// What does not fit stays in the pick-up, which then stays in the world.
+  void OnInteract(PlayerEventHandler& player) override;
+  /// The interaction without a player, for bound controls and the driver.
+  void Interact();
+  void ReceiveDroppedItem(std::shared_ptr<SavableItem> item) override { ItemToAdd = std::move(item); }
+
+ protected:
+  void Awake() override;
+
+ private:
+  void MakeDefaultItem();
+  void CollectGeneBox();
+};
+
+}  // namespace Emberwild
+
+template <>
+struct hearth::EnumNames<Emberwild::PickupMethod> {
+  static std::span<const std::pair<const char*, int>> Get();
+};

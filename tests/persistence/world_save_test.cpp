@@ -1,0 +1,281 @@
+#include "persistence/world_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "building/building_holder.h"
+#include "hearth/game_object.h"
+#include "hearth/preferences.h"
+#include "hearth/transform.h"
+#include "persistence/pref_arrays.h"
+#include "world/mineable_object.h"
+#include "world/world_scene.h"
+
+namespace {
+
+using world_test::WorldScene;
+using V = hearth::Vector3;
+using Q = hearth::Quaternion;
+
+const std::vector<std::string> kHouse = {"Floor", "Wall", "Wall", "Wall", "Wall", "Roof"};
+const std::vector<V> kHousePlaces = {{0, 0, 0}, {0, 0, 1.5f}, {0, 0, -1.5f}, {1.5f, 0, 0}, {-1.5f, 0, 0}, {0, 3, 0}};
+const std::vector<Q> kHouseTurns = {Q::Identity(),         Q::Identity(), Q::Euler({0, 180, 0}), Q::Euler({0, 90, 0}),
+                                    Q::Euler({0, 270, 0}), Q::Identity()};
+
+void ExpectNear(V a, V b) {
+  EXPECT_NEAR(a.x, b.x, 1e-5f);
+  EXPECT_NEAR(a.y, b.y, 1e-5f);
+  EXPECT_NEAR(a.z, b.z, 1e-5f);
+}
+
+void ExpectSameTurn(Q a, Q b) {
+  // q and -q are one rotation.
+  const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  EXPECT_NEAR(std::abs(dot), 1.0f, 1e-5f);
+}
+
+TEST(WorldSave, ASixPieceHouseComesBackAsOneHolderWithItsPiecesInPlace) {
+  WorldScene scene;
+  scene.Build(kHouse, kHousePlaces, kHouseTurns);
+  scene.Inventory().SaveBuildData();
+
+  EXPECT_EQ(scene.Prefs().GetInt("ForestbuildingCount"), 1);
+  EXPECT_EQ(Emberwild::PrefArrays::GetStringArray("Forest0buildName", scene.Prefs()), kHouse);
+  EXPECT_EQ(Emberwild::PrefArrays::GetVector3Array("Forest0buildPos", scene.Prefs()).size(), 6u);
+  EXPECT_TRUE(scene.log.Contains(hearth::LogLevel::Info, "Wall(Clone)"));
+
+  scene.Visit();
+  ASSERT_TRUE(scene.Roots("Building").empty());
+  EXPECT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs()), 1);
+  const std::vector<hearth::GameObject*> holders = scene.Roots("Building_bk");
+  ASSERT_EQ(holders.size(), 1u);
+  ASSERT_NE(holders[0]->GetComponent<Emberwild::Building::BuildingHolder>(), nullptr);
+  const hearth::Transform& holder = holders[0]->GetTransform();
+  ExpectNear(holder.Position(), {0, 0, 0});
+  ASSERT_EQ(holder.ChildCount(), 6);
+  for (int j = 0; j < 6; ++j) {
+    const hearth::Transform& piece = *holder.GetChild(j);
+    EXPECT_EQ(piece.GetGameObject().Name(), kHouse[static_cast<std::size_t>(j)] + "(Clone)");
+    ExpectNear(piece.LocalPosition(), kHousePlaces[static_cast<std::size_t>(j)]);
+    ExpectSameTurn(piece.LocalRotation(), kHouseTurns[static_cast<std::size_t>(j)]);
+  }
+}
+
+TEST(WorldSave, ARestoredBuildingSavesTheSameAgain) {
+  WorldScene scene;
+  scene.Build(kHouse, kHousePlaces, kHouseTurns);
+  scene.Inventory().SaveBuildData();
+  const std::string first = scene.Prefs().GetString("Forest0buildName");
+  scene.Visit();
+  Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs());
+  scene.Inventory().SaveBuildData();
+  EXPECT_EQ(scene.Prefs().GetString("Forest0buildName"), first);
+  EXPECT_EQ(scene.Prefs().GetInt("ForestbuildingCount"), 1);
+}
+
+TEST(WorldSave, FewerBuildingsLowerTheCountAndTheOldKeysAreIgnored) {
+  WorldScene scene;
+  scene.Build({"Floor"}, {{0, 0, 0}}, {Q::Identity()});
+  scene.Build({"Wall"}, {{5, 0, 0}}, {Q::Identity()});
+  hearth::GameObject& third = scene.Build({"Roof", "Roof"}, {{10, 0, 0}, {10, 3, 0}}, {Q::Identity(), Q::Identity()});
+  scene.Inventory().SaveBuildData();
+  ASSERT_EQ(scene.Prefs().GetInt("ForestbuildingCount"), 3);
+
+  scene.world->DestroyImmediate(&third);
+  scene.Inventory().SaveBuildData();
+  EXPECT_EQ(scene.Prefs().GetInt("ForestbuildingCount"), 2);
+  EXPECT_TRUE(scene.Prefs().HasKey("Forest2buildName"));
+
+  scene.Visit();
+  EXPECT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs()), 2);
+  EXPECT_EQ(scene.Roots("Building_bk").size(), 2u);
+  EXPECT_TRUE(scene.Roots("Roof(Clone)").empty());
+}
+
+TEST(WorldSave, NoCountRestoresNothing) {
+  WorldScene scene;
+  EXPECT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs()), 0);
+  EXPECT_TRUE(scene.Roots("Building_bk").empty());
+}
+
+TEST(WorldSave, StoredNamesOutsideTheBuildingFolderAreRefusedAndLogged) {
+  const std::vector<std::string> refused = {"../Outside", "..",          "/Outside", "Sub/Wall", "Wall\\..\\Outside",
+                                            "C:Wall",     "",            ".hidden",  "Wall\n",   "../Building/Wall",
+                                            "Missing"};
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    WorldScene scene;
+    const std::vector<std::string> names = {name, "Wall"};
+    const std::vector<V> places = {{1, 0, 0}, {2, 0, 0}};
+    const std::vector<Q> turns = {Q::Identity(), Q::Identity()};
+    scene.Prefs().SetInt("ForestbuildingCount", 1);
+    ASSERT_TRUE(Emberwild::PrefArrays::SetStringArray("Forest0buildName", names, scene.Prefs()));
+    Emberwild::PrefArrays::SetVector3Array("Forest0buildPos", places, scene.Prefs());
+    Emberwild::PrefArrays::SetQuaternionArray("Forest0buildRot", turns, scene.Prefs());
+
+    Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs());
+    const std::vector<hearth::GameObject*> holders = scene.Roots("Building_bk");
+    ASSERT_EQ(holders.size(), 1u);
+    ASSERT_EQ(holders[0]->GetTransform().ChildCount(), 1);
+    EXPECT_EQ(holders[0]->GetTransform().GetChild(0)->GetGameObject().Name(), "Wall(Clone)");
+    EXPECT_TRUE(scene.Roots("Outside(Clone)").empty());
+    EXPECT_GT(scene.log.Count(hearth::LogLevel::Error), 0u);
+  }
+}
+
+TEST(WorldSave, PlacesMissingFromADamagedBuildingKeepThePiecesAtTheOrigin) {
+  WorldScene scene;
+  scene.Prefs().SetInt("ForestbuildingCount", 1);
+  const std::vector<std::string> names = {"Wall", "Wall"};
+  const std::vector<V> places = {{4, 0, 0}};
+  Emberwild::PrefArrays::SetStringArray("Forest0buildName", names, scene.Prefs());
+  Emberwild::PrefArrays::SetVector3Array("Forest0buildPos", places, scene.Prefs());
+  Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs());
+  const std::vector<hearth::GameObject*> holders = scene.Roots("Building_bk");
+  ASSERT_EQ(holders.size(), 1u);
+  ASSERT_EQ(holders[0]->GetTransform().ChildCount(), 2);
+  ExpectNear(holders[0]->GetTransform().GetChild(0)->LocalPosition(), {4, 0, 0});
+  ExpectNear(holders[0]->GetTransform().GetChild(1)->LocalPosition(), {0, 0, 0});
+  EXPECT_TRUE(scene.log.Contains(hearth::LogLevel::Warning, "fewer places"));
+}
+
+// ---------------------------------------------------------------- trees
+
+TEST(WorldSave, FelledTreesAreHiddenAtStartAndGetNoTreeObject) {
+  WorldScene scene;
+  const std::vector<int> felled = {4, 9};
+  Emberwild::PrefArrays::SetIntArray("ForestdestroyTrees", felled, scene.Prefs());
+  scene.Visit();
+
+  for (int k = 0; k < WorldScene::kTreeCount; ++k) {
+    SCOPED_TRACE(k);
+    const bool isFelled = k == 4 || k == 9;
+    const hearth::TreeInstance tree = scene.Terrain().GetTreeInstance(k);
+    EXPECT_EQ(tree.m_WidthScale, isFelled ? 0.0f : 1.0f);
+    EXPECT_EQ(tree.m_HeightScale, isFelled ? 0.0f : 1.0f);
+    EXPECT_EQ(scene.Trees().TreeObject(k) == nullptr, isFelled);
+  }
+  EXPECT_EQ(scene.Trees().m_Trees.size(), 10u);
+  EXPECT_EQ(scene.Inventory().m_detroyTrees, felled);
+}
+
+TEST(WorldSave, AFelledTreeIsRecordedHiddenAndSavedButNotAsAMinedStone) {
+  WorldScene scene;
+  ASSERT_TRUE(scene.Trees().FellTree(2));
+  scene.world->FlushDestroyed();
+  EXPECT_EQ(scene.Trees().TreeObject(2), nullptr);
+  EXPECT_EQ(scene.Terrain().GetTreeInstance(2).m_WidthScale, 0.0f);
+  EXPECT_EQ(scene.Inventory().m_detroyTrees, std::vector<int>{2});
+  // A tree object is made at run time: its identifier would name another object next visit.
+  EXPECT_TRUE(scene.Inventory().destroyStones.empty());
+  scene.Inventory().SaveBuildData();
+  EXPECT_EQ(Emberwild::PrefArrays::GetIntArray("ForestdestroyTrees", scene.Prefs()), std::vector<int>{2});
+}
+
+TEST(WorldSave, QuittingPutsTheTerrainsTreeListBack) {
+  WorldScene scene;
+  const std::vector<int> felled = {4};
+  Emberwild::PrefArrays::SetIntArray("ForestdestroyTrees", felled, scene.Prefs());
+  scene.Visit();
+  scene.Trees().FellTree(1);
+  scene.world->FlushDestroyed();
+  scene.world->Quit();
+  EXPECT_EQ(scene.Terrain().TreeInstances(), scene.Trees().m_InitialTrees);
+  EXPECT_EQ(scene.Terrain().GetTreeInstance(4).m_WidthScale, 1.0f);
+  EXPECT_EQ(scene.Terrain().GetTreeInstance(1).m_HeightScale, 1.0f);
+}
+
+TEST(WorldSave, StoredTreeIndicesOutsideTheListAreIgnoredWithAWarning) {
+  WorldScene scene;
+  const std::vector<int> felled = {-1, 3, 12, 400};
+  Emberwild::PrefArrays::SetIntArray("ForestdestroyTrees", felled, scene.Prefs());
+  scene.Visit();
+  EXPECT_EQ(scene.Inventory().m_detroyTrees, std::vector<int>{3});
+  EXPECT_EQ(scene.Trees().m_Trees.size(), 11u);
+  for (const char* index : {"-1", "12", "400"})
+    EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning, std::string("[TreeManager] - The stored felled tree ") + index +
+                                                             " is not in the terrain's list; it was ignored."),
+              1u)
+        << index;
+}
+
+// ---------------------------------------------------------------- stones
+
+TEST(WorldSave, AMinedRockIsRemovedAtTheNextStart) {
+  WorldScene scene;
+  hearth::GameObject* rock = scene.world->Find("Rock 1");
+  ASSERT_NE(rock, nullptr);
+  const int id = rock->GetInstanceID();
+  ASSERT_GT(id, 0);
+  rock->GetComponent<Emberwild::MineableObject>()->DestroyObject();
+  scene.world->FlushDestroyed();
+  EXPECT_EQ(scene.world->Find("Rock 1"), nullptr);
+  EXPECT_EQ(scene.Inventory().destroyStones, std::vector<int>{id});
+  EXPECT_TRUE(scene.log.Contains(hearth::LogLevel::Info, std::to_string(id)));
+  scene.Inventory().saveStonesData();
+
+  scene.Visit();
+  ASSERT_NE(scene.world->Find("Rock 1"), nullptr);
+  EXPECT_EQ(scene.world->Find("Rock 1")->GetInstanceID(), id);
+  EXPECT_EQ(Emberwild::RestoreStoneData(scene.Inventory(), scene.Prefs()), 1);
+  scene.world->FlushDestroyed();
+  EXPECT_EQ(scene.world->Find("Rock 1"), nullptr);
+  EXPECT_NE(scene.world->Find("Rock 0"), nullptr);
+  EXPECT_NE(scene.world->Find("Rock 2"), nullptr);
+  EXPECT_EQ(scene.Trees().m_Trees.size(), 12u);
+}
+
+TEST(WorldSave, ARockTakesItsResistanceAndIsDestroyedOnceOnly) {
+  WorldScene scene;
+  auto* rock = scene.world->Find("Rock 0")->GetComponent<Emberwild::MineableObject>();
+  int sent = 0;
+  rock->Destroyed.AddListener(Emberwild::Callback<void()>([&sent] { ++sent; }));
+  rock->ReceiveDamage(199);
+  EXPECT_FALSE(rock->IsDestroyed());
+  EXPECT_FLOAT_EQ(rock->Health(), 0.5f);
+  rock->ReceiveDamage(1);
+  EXPECT_TRUE(rock->IsDestroyed());
+  rock->ReceiveDamage(50);
+  rock->DestroyObject();
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(scene.Inventory().destroyStones.size(), 1u);
+}
+
+TEST(WorldSave, RecordsOfEarlierVisitsAreKeptByTheNextSaves) {
+  WorldScene scene;
+  const int firstRock = scene.world->Find("Rock 0")->GetInstanceID();
+  scene.world->Find("Rock 0")->GetComponent<Emberwild::MineableObject>()->DestroyObject();
+  scene.Trees().FellTree(5);
+  scene.world->FlushDestroyed();
+  scene.Inventory().SaveBuildData();
+  scene.Inventory().saveStonesData();
+
+  // Second visit: the restores run, then something else is mined, then the saves run again.
+  scene.Visit();
+  Emberwild::RestoreStoneData(scene.Inventory(), scene.Prefs());
+  scene.world->FlushDestroyed();
+  const int secondRock = scene.world->Find("Rock 2")->GetInstanceID();
+  scene.world->Find("Rock 2")->GetComponent<Emberwild::MineableObject>()->DestroyObject();
+  scene.Trees().FellTree(7);
+  scene.world->FlushDestroyed();
+  scene.Inventory().SaveBuildData();
+  scene.Inventory().saveStonesData();
+
+  EXPECT_EQ(Emberwild::PrefArrays::GetIntArray("ForestdestroyTrees", scene.Prefs()), (std::vector<int>{5, 7}));
+  EXPECT_EQ(Emberwild::PrefArrays::GetIntArray("ForestdestroyStones", scene.Prefs()),
+            (std::vector<int>{firstRock, secondRock}));
+
+  // Third visit: both rocks and both trees stay gone.
+  scene.Visit();
+  EXPECT_EQ(Emberwild::RestoreStoneData(scene.Inventory(), scene.Prefs()), 2);
+  scene.world->FlushDestroyed();
+  EXPECT_EQ(scene.world->Find("Rock 0"), nullptr);
+  EXPECT_EQ(scene.world->Find("Rock 2"), nullptr);
+  EXPECT_EQ(scene.Trees().TreeObject(5), nullptr);
+  EXPECT_EQ(scene.Trees().TreeObject(7), nullptr);
+}
+
+}  // namespace
