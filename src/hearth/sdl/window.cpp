@@ -7,10 +7,12 @@
 
 namespace hearth::sdl {
 
+// The video system and the GL driver stay loaded until the process ends: unloading them
+// gains nothing at exit and would leave the driver's own allocations unreachable, which a
+// leak checker then reports as ours.
 Window::~Window() {
   if (m_Context != nullptr) SDL_GL_DeleteContext(m_Context);
   if (m_Window != nullptr) SDL_DestroyWindow(m_Window);
-  if (m_SdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
@@ -19,7 +21,10 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
-  m_SdlStarted = true;
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    error = std::string("cannot load OpenGL: ") + SDL_GetError();
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

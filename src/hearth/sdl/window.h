@@ -56,7 +56,6 @@ class Window {
   SDL_Window* m_Window = nullptr;
   void* m_Context = nullptr;
   bool m_Quit = false;
-  bool m_SdlStarted = false;
 };
 
 }  // namespace hearth::sdl
