@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -387,9 +388,16 @@ InputMap* Input::Map() {
   s.map.reset();
   s.reportedMissing.clear();
   if (root.empty()) return nullptr;
+  const std::string file = root + "/input.json";
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
+    // A content folder of its own (a test's, a mod's) may leave the controls out.
+    Log::Warning("[Input] - " + file + " is missing: keys and mouse are not mapped.");
+    return nullptr;
+  }
   InputMap map;
   std::vector<std::string> errors;
-  if (!InputMap::Load(root + "/input.json", map, errors)) {
+  if (!InputMap::Load(file, map, errors)) {
     for (const std::string& error : errors) Log::Error("[Input] - " + error);
     return nullptr;
   }

@@ -95,11 +95,8 @@ bool PlayerInputHandler::CanMove(const PlayerEventHandler& player) { return Inve
 void PlayerInputHandler::Awake() {
   if (PlayerEventHandler* player = Player())
     player->PlaceObject.AddListener(Attempt<>::Listener::Bind<&PlayerInputHandler::On_PlaceObject>(this));
-  // Without a mapping there is no per-frame work; the buttons still work.
-  if (Input::Map() == nullptr) {
-    hearth::Log::Warning("[PlayerInputHandler] - No input mapping (content/input.json); keys and mouse are not read.");
-    SetEnabled(false);
-  }
+  // Without a mapping (the input reports why) there is no per-frame work; the buttons still work.
+  if (Input::Map() == nullptr) SetEnabled(false);
 }
 
 void PlayerInputHandler::On_PlaceObject() {

@@ -362,7 +362,8 @@ TEST(PlayerInputHandlerWithoutMapping, DisablesItsFrameWorkButKeepsTheButtons) {
   PlayerEventHandler* hub = object.AddComponent<PlayerEventHandler>();
   PlayerInputHandler* handler = object.AddComponent<PlayerInputHandler>();
   EXPECT_FALSE(handler->IsEnabled());
-  EXPECT_TRUE(log.Contains(hearth::LogLevel::Error, "input.json: cannot be read"));
+  EXPECT_TRUE(log.Contains(hearth::LogLevel::Warning, "input.json is missing"));
+  EXPECT_EQ(log.Count(hearth::LogLevel::Error), 0u) << "a content folder may leave the controls out";
   hub->Jump.AddStartTryer(Activity::TryerDelegate([]() { return true; }));
   handler->Jump();
   EXPECT_TRUE(hub->Jump.Active());
