@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -34,13 +36,19 @@ class AnvilLevel {
                                        {"SceneName", "Forest"},
                                        {"m_ItemDatabase", "ItemDatabase"}}})}},
          {{"name", "Player"}, {"components", Json::array({{{"type", "PlayerEventHandler"}}})}},
-         {{"name", "Canvas"},
-          {"template", "GUI/Canvas"},
-          {"children", Json::array({{{"name", "Anvil Window"}, {"template", "GUI/AnvilWindow"}}})}},
+         {{"name", "Canvas"}, {"template", "GUI/Canvas"}, {"children", CanvasChildren()}},
          {{"name", "Anvil"}, {"template", "Crafting/Anvil"}}});
     content.Write("build.json", Json{{"scenes", {"forge", "empty"}}}.dump());
     content.Write("scenes/forge.json", Json{{"name", "forge"}, {"objects", objects}}.dump());
     content.Write("scenes/empty.json", Json{{"name", "empty"}, {"objects", Json::array()}}.dump());
+  }
+
+  // The anvil window, unless the game's canvas already nests it.
+  Json CanvasChildren() const {
+    std::ifstream in(std::filesystem::path(content.Root()) / "templates/GUI/Canvas.json");
+    const std::string canvas((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (canvas.find("GUI/AnvilWindow") != std::string::npos) return Json::array();
+    return Json::array({{{"name", "Anvil Window"}, {"template", "GUI/AnvilWindow"}}});
   }
 
   /// Runs the script; the exit code, with every printed line in `out`.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "hearth/preferences.h"
@@ -39,7 +41,7 @@ constexpr const char* kDatabase = R"({ "type": "ItemDatabase",
         "m_Recipe": { "m_Duration": 4, "m_RequiredItems": [ { "m_Name": "Iron", "m_Amount": 5 },
                                                             { "m_Name": "Jewel", "m_Amount": 3 } ] } } ] } ] })";
 
-Json Scene(const AnvilOptions& options) {
+Json Scene(const AnvilOptions& options, bool canvasHasAnvilWindow) {
   Json objects = Json::array();
   objects.push_back({{"name", "InventoryController"},
                      {"components", Json::array({{{"type", "InventoryController"},
@@ -48,8 +50,8 @@ Json Scene(const AnvilOptions& options) {
   objects.push_back({{"name", "Player"},
                      {"components", Json::array({{{"type", "PlayerEventHandler"}}})},
                      {"children", Json::array({{{"name", "Held"}}})}});
-  Json canvasChildren = Json::array({{{"name", "Anvil Window"}, {"template", "GUI/AnvilWindow"}},
-                                     {{"name", "Jewels"}, {"components", Json::array({{{"type", "Text"}}})}}});
+  Json canvasChildren = Json::array({{{"name", "Jewels"}, {"components", Json::array({{{"type", "Text"}}})}}});
+  if (!canvasHasAnvilWindow) canvasChildren.push_back({{"name", "Anvil Window"}, {"template", "GUI/AnvilWindow"}});
   objects.push_back({{"name", "Canvas"}, {"template", "GUI/Canvas"}, {"children", canvasChildren}});
   if (options.wallet)
     objects.push_back(
@@ -59,6 +61,13 @@ Json Scene(const AnvilOptions& options) {
   if (options.anvil)
     objects.push_back({{"name", "Anvil"}, {"template", "Crafting/Anvil"}, {"transform", {{"position", {2, 0, 3}}}}});
   return {{"name", "forge"}, {"objects", objects}};
+}
+
+// Once the game's canvas nests the anvil window itself, a second one must not be added.
+bool NestsAnvilWindow(const std::filesystem::path& canvas) {
+  std::ifstream in(canvas);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find("GUI/AnvilWindow") != std::string::npos;
 }
 
 std::string ContentRoot() {
@@ -72,7 +81,8 @@ AnvilScene::AnvilScene(AnvilOptions options) {
                         std::filesystem::path(content.Root()) / "templates", std::filesystem::copy_options::recursive);
   content.Write("build.json", R"({ "scenes": ["forge"] })");
   content.Write("assets/ItemDatabase.json", kDatabase);
-  content.Write("scenes/forge.json", Scene(options).dump());
+  const bool nested = NestsAnvilWindow(std::filesystem::path(content.Root()) / "templates/GUI/Canvas.json");
+  content.Write("scenes/forge.json", Scene(options, nested).dump());
   world = std::make_unique<hearth::World>(hearth::WorldOptions{.contentRoot = content.Root()});
   if (options.storedJewels) world->Prefs().SetInt("myJewels", *options.storedJewels);
   if (!world->LoadSceneNow("forge")) {
