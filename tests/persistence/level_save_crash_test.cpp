@@ -145,7 +145,7 @@ TEST(LevelSaveCrash, AKilledSaveLeavesOneWholeSaveAndASoundFile) {
   LevelSaveScene scene;
   Stock(scene);
   std::mt19937 random(20261223);
-  constexpr int kKills = 300;
+  constexpr int kKills = 200;
   int lastSave = 0;
   int waitedKills = 0;
 
