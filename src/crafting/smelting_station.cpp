@@ -263,12 +263,11 @@ bool SmeltingStation::BurnInput() {
   if (m_BurnTimeProperty == nullptr) return true;
   ItemProperty::Value& clock = *m_BurnTimeProperty;
   const ItemProperty::Float burn = clock.Float();
-  // A finished unit waiting for room in the loot does not count down below 0.
-  if (burn.Current() > 0) WriteCurrent(clock, LessOneStep(burn.Current()));
+  WriteCurrent(clock, LessOneStep(burn.Current()));
   const ItemProperty::Float now = clock.Float();
   Progress.Set(now.Default() > 0 ? std::clamp(1 - now.Current() / now.Default(), 0.0f, 1.0f) : 1.0f);
   if (now.Current() > 0) return true;
-  if (!DeliverResult()) return true;
+  DeliverResult();
   if (input->CurrentInStack() > 1) {
     WriteCurrent(clock, now.Default());
     input->SetCurrentInStack(input->CurrentInStack() - 1);
@@ -305,16 +304,16 @@ bool SmeltingStation::BurnFuel() {
   return false;
 }
 
-bool SmeltingStation::DeliverResult() {
+// What the loot has no room for is lost; the smelting goes on.
+void SmeltingStation::DeliverResult() {
   const ItemDatabase* database = Database();
   const ItemData* result = nullptr;
   if (database == nullptr || m_ItemResult.empty() || !database->FindItemByName(m_ItemResult, result)) {
     hearth::Log::Warning(kNoResultWarning);
-    return true;
+    return;
   }
   int added = 0;
   CollectionUtils::AddItem(*result, 1, m_LootSlots, added);
-  return added > 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -109,7 +109,7 @@ class SmeltingStation : public InteractableObject {
   /// One step of the fuel; false when the routine must end.
   bool BurnFuel();
   /// Puts one unit of the result into the loot; false when the loot has no room for it.
-  bool DeliverResult();
+  void DeliverResult();
   void FadeFireSound(float volume);
 
   hearth::WaitSeconds m_UpdateInterval{UPDATE_INTERVAL};

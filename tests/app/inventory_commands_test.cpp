@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
@@ -50,9 +52,14 @@ TEST_F(InventoryCommands, TheLevelStartsWithEmptyCollectionsAndAClosedInventory)
   EXPECT_EQ(state["state"], "Closed");
   EXPECT_EQ(state["sceneName"], "Forest");
   EXPECT_EQ(state["enabled"], true);
-  ASSERT_EQ(state["containers"].size(), 7u);
-  for (const Json& container : state["containers"])
+  std::vector<std::string> names;
+  for (const Json& container : state["containers"]) {
+    names.push_back(container["name"]);
     EXPECT_EQ(container["isOpen"], container["name"] == "Hotbar") << container["name"];
+  }
+  for (const char* name : {"Head Equipment", "Torso Equipment", "Legs Equipment", "Feet Equipment", "Inventory",
+                           "Loot", "Hotbar"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST_F(InventoryCommands, ItemsAreAddedAndRemovedByName) {

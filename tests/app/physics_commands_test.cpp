@@ -172,6 +172,8 @@ TEST_F(PhysicsCommands, RaycastReportsWhatTheViewMeets) {
 
 TEST_F(PhysicsCommands, PhysicsSectionCountsWhatTheWorldHolds) {
   Load("forest2");
+  // The level's own colliders are content; only what this test adds is counted.
+  const nlohmann::json before = Section("physics");
   hearth::GameObject& zone = world.CreateGameObject("Zone");
   zone.GetTransform().SetPosition({0, 1.5f, 0});
   zone.AddComponent<hearth::SphereCollider>()->SetIsTrigger(true);
@@ -185,9 +187,11 @@ TEST_F(PhysicsCommands, PhysicsSectionCountsWhatTheWorldHolds) {
   lift.AddComponent<hearth::Rigidbody>()->SetIsKinematic(true);
   Frames(240);
   nlohmann::json physics = Section("physics");
-  EXPECT_EQ(physics["colliders"],
-            nlohmann::json({{"box", 2}, {"sphere", 1}, {"capsule", 1}, {"mesh", 0}, {"terrain", 1}}));
-  EXPECT_EQ(physics["triggers"], 1);
+  for (const auto& [shape, added] : {std::pair{"box", 2}, {"sphere", 1}, {"capsule", 0}, {"mesh", 0}, {"terrain", 0}})
+    EXPECT_EQ(physics["colliders"][shape].get<int>() - before["colliders"][shape].get<int>(), added) << shape;
+  EXPECT_EQ(physics["colliders"]["capsule"], 1) << "the player";
+  EXPECT_EQ(physics["colliders"]["terrain"], 1);
+  EXPECT_EQ(physics["triggers"].get<int>() - before["triggers"].get<int>(), 1);
   EXPECT_EQ(physics["rigidbodies"], 2);
   EXPECT_EQ(physics["kinematic"], 1);
   EXPECT_EQ(physics["sleeping"], 1);

@@ -272,7 +272,7 @@ TEST(SmeltingStation, AnUnknownBurnResultIsWarnedAndTheUnitIsUsedUpWithoutAResul
   EXPECT_TRUE(furnace.IsBurning.Get());
 }
 
-TEST(SmeltingStation, FullLootKeepsTheFinishedUnitUntilThereIsRoom) {
+TEST(SmeltingStation, AResultWithoutRoomInTheLootIsLostAndTheSmeltingGoesOn) {
   struct Case {
     const char* name;
     const char* filler;
@@ -282,18 +282,16 @@ TEST(SmeltingStation, FullLootKeepsTheFinishedUnitUntilThereIsRoom) {
     SmeltingScene scene;
     SmeltingStation& furnace = scene.Station("Furnace");
     for (const auto& loot : furnace.LootSlots()) scene.Put(*loot, c.filler, c.count);
-    auto ore = scene.Put(*furnace.InputSlot(), "Ore", 1);
+    auto ore = scene.Put(*furnace.InputSlot(), "Ore", 2);
     scene.Put(*furnace.FuelSlot(), "Coal", 1);
-    scene.Run(6.0);
+    scene.Run(5.05);
+    EXPECT_EQ(ore->CurrentInStack(), 1) << c.name << ": the unit is used up";
+    EXPECT_EQ(Count(furnace, "Ingot"), c.count == 3 ? 18 : 0) << c.name << ": no result was added";
     EXPECT_TRUE(furnace.IsBurning.Get()) << c.name;
-    ASSERT_TRUE(furnace.InputSlot()->HasItem()) << c.name << ": nothing is destroyed for want of room";
-    EXPECT_EQ(SmeltingScene::Clock(*ore, kBurnTime), 0) << c.name;
-    EXPECT_EQ(furnace.Progress.Get(), 1) << c.name;
 
     furnace.LootSlots()[4]->SetItem(nullptr);
-    scene.Run(0.2);
-
-    EXPECT_EQ(Count(furnace, "Ingot"), (c.count == 3 ? 15 : 0) + 1) << c.name;
+    scene.Run(5.0);
+    EXPECT_EQ(Count(furnace, "Ingot"), (c.count == 3 ? 15 : 0) + 1) << c.name << ": the next unit finds room";
     EXPECT_FALSE(furnace.InputSlot()->HasItem()) << c.name;
     EXPECT_FALSE(furnace.IsBurning.Get()) << c.name;
   }
