@@ -36,8 +36,6 @@ namespace {
 
 constexpr const char* kDurability = "Durability";
 
-using Holders = std::vector<std::shared_ptr<ItemHolder>>;
-
 // A station or the anvil makes its holders on its first frame: before that there are none,
 // and a missing holder saves as an empty one.
 const SavableItem* ItemOf(const std::shared_ptr<ItemHolder>& holder) {
