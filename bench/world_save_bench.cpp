@@ -87,6 +87,17 @@ void BM_BuildingRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildingRestore)->Unit(benchmark::kMillisecond);
 
+void BM_InstantiateOnly(benchmark::State& state) {
+  Level level;
+  for (auto _ : state) {
+    level.Build();
+    state.PauseTiming();
+    level.DestroyAll("Building");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_InstantiateOnly)->Unit(benchmark::kMillisecond);
+
 void BM_StoneRestore(benchmark::State& state) {
   Level level;
   std::vector<int> ids;

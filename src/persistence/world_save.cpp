@@ -1,6 +1,7 @@
 #include "persistence/world_save.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 #include "building/building_holder.h"
@@ -81,34 +82,67 @@ T At(const std::vector<T>& values, std::size_t index, T fallback) {
   return index < values.size() ? values[index] : fallback;
 }
 
-const hearth::ObjectTemplate* PieceTemplate(hearth::World& world, const std::string& name) {
-  if (!IsPlainTemplateName(name)) {
-    hearth::Log::Error("[StartupItems] - The stored piece name '" + name +
-                       "' is not a template name under Building/; the piece was skipped.");
-    return nullptr;
+// One restore's pieces: each template is read once into an inactive prototype, and every
+// piece of that name is a copy of it; copying a live object is much cheaper than reading
+// the template again for each of hundreds of pieces.
+class PieceSource {
+ public:
+  explicit PieceSource(hearth::World& world)
+      : m_World(world), m_Parking(world.CreateGameObject("Building Restore")) {
+    m_Parking.SetActive(false);
   }
-  return world.GetResources().LoadTemplate(std::string(WorldKeys::BuildingFolder) + name);
-}
+  ~PieceSource() { m_World.DestroyImmediate(&m_Parking); }
+  PieceSource(const PieceSource&) = delete;
+  PieceSource& operator=(const PieceSource&) = delete;
 
-void RestorePiece(hearth::World& world, BuildingHolder& holder, const std::string& name, hearth::Vector3 position,
+  // A new active copy of the piece under `parent`; null (logged) for a refused or missing name.
+  hearth::GameObject* Make(const std::string& name, hearth::Transform& parent) {
+    const hearth::GameObject* prototype = Prototype(name);
+    return prototype != nullptr ? m_World.Instantiate(*prototype, &parent) : nullptr;
+  }
+
+ private:
+  const hearth::GameObject* Prototype(const std::string& name) {
+    if (auto found = m_Prototypes.find(name); found != m_Prototypes.end()) return found->second;
+    hearth::GameObject* prototype = nullptr;
+    if (!IsPlainTemplateName(name)) {
+      hearth::Log::Error("[StartupItems] - The stored piece name '" + name +
+                         "' is not a template name under Building/; the piece was skipped.");
+    } else if (const hearth::ObjectTemplate* piece =
+                   m_World.GetResources().LoadTemplate(std::string(WorldKeys::BuildingFolder) + name)) {
+      prototype = m_World.Instantiate(*piece, &m_Parking.GetTransform());
+    }
+    m_Prototypes.emplace(name, prototype);
+    return prototype;
+  }
+
+  hearth::World& m_World;
+  hearth::GameObject& m_Parking;
+  std::map<std::string, hearth::GameObject*, std::less<>> m_Prototypes;
+};
+
+void RestorePiece(PieceSource& pieces, hearth::Transform& holder, const std::string& name, hearth::Vector3 position,
                   hearth::Quaternion rotation) {
-  const hearth::ObjectTemplate* piece = PieceTemplate(world, name);
-  if (piece == nullptr) return;
-  hearth::GameObject* object = world.Instantiate(*piece, &holder.GetTransform());
+  hearth::GameObject* object = pieces.Make(name, holder);
   if (object == nullptr) return;
   // The saved name is the template's path, so the next save writes the same name back.
   object->SetName(name + "(Clone)");
   object->GetTransform().SetLocalPosition(position);
   object->GetTransform().SetLocalRotation(rotation);
-  // A restored piece stands like a placed one: colliders on, sockets shown, part of its
-  // building, so a piece added to it later joins the same building.
-  if (auto* component = object->GetComponent<BuildingPiece>()) {
-    component->SetState(Building::PieceState::Placed);
-    holder.AddPiece(*component);
-  }
 }
 
-void RestoreBuilding(hearth::World& world, const std::string& level, int index, const hearth::Preferences& prefs) {
+// A restored piece stands like a placed one: colliders on, sockets shown, part of its
+// building, so a piece added to it later joins the same building.
+void PlacePieces(BuildingHolder& holder) {
+  for (hearth::Transform* child : holder.GetTransform().Children())
+    if (auto* piece = child->GetGameObject().GetComponent<BuildingPiece>()) {
+      piece->SetState(Building::PieceState::Placed);
+      holder.AddPiece(*piece);
+    }
+}
+
+void RestoreBuilding(hearth::World& world, PieceSource& pieces, const std::string& level, int index,
+                     const hearth::Preferences& prefs) {
   const std::vector<std::string> names =
       PrefArrays::GetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildName), prefs);
   const std::vector<hearth::Vector3> positions =
@@ -119,11 +153,16 @@ void RestoreBuilding(hearth::World& world, const std::string& level, int index, 
     hearth::Log::Warning("[StartupItems] - Building " + std::to_string(index) + " of " + level +
                          " has fewer places than pieces; the rest stand at the origin.");
 
+  // Pieces wake in their places when the whole building is there, not once at the origin and
+  // again where they belong.
   hearth::GameObject& root = world.CreateGameObject(std::string(WorldKeys::RestoredHolderName));
+  root.SetActive(false);
   auto* holder = root.AddComponent<BuildingHolder>();
   for (std::size_t j = 0; j < names.size(); ++j)
-    RestorePiece(world, *holder, names[j], At(positions, j, hearth::Vector3{}),
+    RestorePiece(pieces, root.GetTransform(), names[j], At(positions, j, hearth::Vector3{}),
                  At(rotations, j, hearth::Quaternion::Identity()));
+  root.SetActive(true);
+  PlacePieces(*holder);
 }
 
 }  // namespace
@@ -160,7 +199,8 @@ int RestoreBuildData(InventoryController& inventory, hearth::Preferences& prefs)
   const int count = prefs.GetInt(LevelKeys::Level(level, WorldKeys::BuildingCount));
   if (count <= 0) return 0;
   hearth::World& world = inventory.GetWorld();
-  for (int b = 0; b < count; ++b) RestoreBuilding(world, level, b, prefs);
+  PieceSource pieces(world);
+  for (int b = 0; b < count; ++b) RestoreBuilding(world, pieces, level, b, prefs);
   return count;
 }
 

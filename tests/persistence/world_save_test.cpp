@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "building/building_holder.h"
+#include "building/building_piece.h"
 #include "hearth/game_object.h"
 #include "hearth/preferences.h"
 #include "hearth/transform.h"
 #include "persistence/pref_arrays.h"
+#include "rewards/gametask.h"
 #include "world/mineable_object.h"
 #include "world/world_scene.h"
 
@@ -74,6 +76,44 @@ TEST(WorldSave, ARestoredBuildingSavesTheSameAgain) {
   scene.Inventory().SaveBuildData();
   EXPECT_EQ(scene.Prefs().GetString("Forest0buildName"), first);
   EXPECT_EQ(scene.Prefs().GetInt("ForestbuildingCount"), 1);
+}
+
+TEST(WorldSave, RestoredPiecesArePlacedPiecesOfTheirBuilding) {
+  WorldScene scene;
+  scene.Prefs().SetInt("ForestbuildingCount", 1);
+  const std::vector<std::string> names = {"Block", "Block"};
+  const std::vector<V> places = {{0, 0.5f, 0}, {1, 0.5f, 0}};
+  Emberwild::PrefArrays::SetStringArray("Forest0buildName", names, scene.Prefs());
+  Emberwild::PrefArrays::SetVector3Array("Forest0buildPos", places, scene.Prefs());
+  Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs());
+  const std::vector<hearth::GameObject*> holders = scene.Roots("Building_bk");
+  ASSERT_EQ(holders.size(), 1u);
+  auto* holder = holders[0]->GetComponent<Emberwild::Building::BuildingHolder>();
+  ASSERT_EQ(holder->m_Pieces.size(), 2u);
+  for (const auto& piece : holder->m_Pieces) {
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->State(), Emberwild::Building::PieceState::Placed);
+    EXPECT_EQ(piece->Building.Get(), holder);
+    EXPECT_TRUE(piece->GetGameObject().ActiveInHierarchy());
+  }
+  ExpectNear(holder->m_Pieces[1]->GetTransform().Position(), {1, 0.5f, 0});
+}
+
+TEST(WorldSave, FinishedTasksRunTheWorldSavesTheirRowsAskFor) {
+  struct Case {
+    Emberwild::GameTaskId task;
+    bool stones;
+  };
+  for (const Case& c : {Case{Emberwild::GameTaskId::Water, false}, Case{Emberwild::GameTaskId::Weapon, true},
+                        Case{Emberwild::GameTaskId::Sanctuary, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.task));
+    WorldScene scene;
+    scene.Build({"Wall"}, {{2, 0, 0}}, {Q::Identity()});
+    scene.world->Find("Rock 0")->GetComponent<Emberwild::MineableObject>()->DestroyObject();
+    ASSERT_TRUE(Emberwild::CompleteGameTask(c.task));
+    EXPECT_EQ(scene.Prefs().GetInt("ForestbuildingCount"), 1);
+    EXPECT_EQ(scene.Prefs().HasKey("ForestdestroyStones"), c.stones);
+  }
 }
 
 TEST(WorldSave, FewerBuildingsLowerTheCountAndTheOldKeysAreIgnored) {

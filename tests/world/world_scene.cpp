@@ -44,6 +44,16 @@ Json Scene() {
     objects.push_back({{"name", "Rock " + std::to_string(i)},
                        {"transform", {{"position", {3.0 * i, 0, 5}}}},
                        {"components", Json::array({{{"type", "MineableObject"}, {"m_RequiredToolPurpose", "BreakRocks"}}})}});
+  Json markers = Json::array();
+  Json markerRefs = Json::array();
+  for (int i = 0; i < 5; ++i) {
+    markers.push_back({{"name", "Marker " + std::to_string(i)}, {"active", false}});
+    markerRefs.push_back({{"ref", "/GameTasks/Marker " + std::to_string(i)}});
+  }
+  objects.push_back({{"name", "GameTasks"},
+                     {"components", Json::array({{{"type", "Gametask"}, {"Tasks", markerRefs}}})},
+                     {"children", markers}});
+  objects.push_back({{"name", "World Save"}, {"components", Json::array({{{"type", "WorldSaver"}}})}});
   return {{"name", "forest"}, {"objects", objects}};
 }
 }  // namespace
@@ -59,6 +69,9 @@ WorldScene::WorldScene() {
   content.Write("templates/Building/Floor.json", Piece("Floor", {3, 0.2f, 3}).dump());
   content.Write("templates/Building/Wall.json", Piece("Wall", {3, 3, 0.2f}).dump());
   content.Write("templates/Building/Roof.json", Piece("Roof", {3.2f, 0.2f, 3.2f}).dump());
+  content.Write("templates/Building/Block.json",
+                R"({ "name": "Block", "components": [ { "type": "BuildingPiece", "m_PieceName": "Block" },
+                     { "type": "BoxCollider", "m_Size": [1, 1, 1] } ] })");
   content.Write("templates/Outside.json", Piece("Outside", {1, 1, 1}).dump());
   content.Write("scenes/forest.json", Scene().dump());
   world = std::make_unique<hearth::World>(hearth::WorldOptions{.contentRoot = content.Root()});

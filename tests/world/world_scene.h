@@ -1,7 +1,7 @@
 #pragma once
 // A small level "Forest" for the world-save tests: an inventory controller, a terrain with
-// twelve trees of one prototype and its tree manager, three mineable rocks, and the building
-// piece templates Floor, Wall and Roof, loaded from content files as a real level is.
+// twelve trees of one prototype and its tree manager, three mineable rocks, the task list with
+// the world saver, and the building piece templates Floor, Wall, Roof and Block (a real piece), loaded from content files as a real level is.
 
 #include <memory>
 #include <string>
