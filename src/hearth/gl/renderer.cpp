@@ -77,33 +77,55 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uFogColor, vColor.rgb, vKeep), vColor.a); }
 )";
 
-// One triangle over the whole screen at the far plane: only pixels nothing covered run it.
+// The sky at the far plane, where nothing was drawn: a coarse grid coloured per vertex
+// (the gradient is smooth, and the software rasteriser then only interpolates), and a
+// small square around the sun drawing its disc per pixel.
+constexpr int kSkyColumns = 24;
+constexpr int kSkyRows = 16;
+
 constexpr const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCamera;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uMode;
+uniform vec2 uDiscCenter;
+uniform vec2 uDiscSize;
 noperspective out vec3 vRay;
+noperspective out vec3 vColor;
+const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  ivec2 corner = kCorners[gl_VertexID % 6];
+  int cell = gl_VertexID / 6;
+  vec2 p = uMode == 0 ? vec2(ivec2(cell % 24, cell / 24) + corner) / vec2(24.0, 16.0) * 2.0 - 1.0
+                      : uDiscCenter + (vec2(corner) * 2.0 - 1.0) * uDiscSize;
   // Points of the far plane are affine in screen position, so the ray interpolates exactly.
-  vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+  vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
   vRay = far.xyz / far.w - uCamera;
-  gl_Position = vec4(corner, 1.0, 1.0);
+  vec3 direction = normalize(vRay);
+  vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, direction.y));
+  sky += uSunColor * 0.2 * smoothstep(0.96, 1.0, dot(direction, -uSunDirection));
+  vColor = min(sky, vec3(1.0));
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
 noperspective in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
+noperspective in vec3 vColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
+uniform int uMode;
 out vec4 fragColor;
 void main() {
-  vec3 direction = normalize(vRay);
-  vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, direction.y));
-  float toSun = dot(direction, -uSunDirection);
-  sky += uSunColor * (smoothstep(0.9985, 0.9992, toSun) + 0.2 * smoothstep(0.96, 1.0, toSun));
-  fragColor = vec4(min(sky, vec3(1.0)), 1.0);
+  if (uMode == 0) {
+    fragColor = vec4(vColor, 1.0);
+  } else {
+    float disc = smoothstep(0.9985, 0.9992, dot(normalize(vRay), -uSunDirection));
+    fragColor = vec4(min(vColor + uSunColor, vec3(1.0)), disc);
+  }
 }
 )";
 
@@ -298,7 +320,7 @@ struct Renderer::Impl {
   struct Uniforms {
     GLint viewProjection, camera, lightCount, lightDirection, lightColor, ambient, skyLight, exposure;
     GLint fogMode, fogColor, fogDensity, fogStart, fogEnd;
-    GLint skyInverse, skyCamera, zenith, horizon, sunDirection, sunColor;
+    GLint skyInverse, skyCamera, zenith, horizon, sunDirection, sunColor, skyMode, discCenter, discSize;
   } u{};
 
   ~Impl() {
@@ -506,7 +528,8 @@ bool Renderer::Initialize(std::string& error) {
          at(r.lit, "uFogColor"),       at(r.lit, "uFogDensity"),    at(r.lit, "uFogStart"),
          at(r.lit, "uFogEnd"),         at(r.sky, "uInverseViewProjection"), at(r.sky, "uCamera"),
          at(r.sky, "uZenith"),         at(r.sky, "uHorizon"),       at(r.sky, "uSunDirection"),
-         at(r.sky, "uSunColor")};
+         at(r.sky, "uSunColor"),       at(r.sky, "uMode"),          at(r.sky, "uDiscCenter"),
+         at(r.sky, "uDiscSize")};
   return true;
 }
 
@@ -651,9 +674,24 @@ void Renderer::Render(World& world, int width, int height) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(r.skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_CULL_FACE);
+  glUniform1i(r.u.skyMode, 0);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
   ++r.stats.drawCalls;
+  // The sun's disc, when it shines and lies in front of the camera.
+  const glm::vec4 sunClip = viewProjection * glm::vec4(-sunDirection, 0);
+  if (brightest > 0 && sunClip.w > 0) {
+    const float discAngle = 0.07f;  // a little more than the disc's radius, radians
+    const float halfHeight = std::tan(discAngle) / std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) / 2);
+    glUniform1i(r.u.skyMode, 1);
+    glUniform2f(r.u.discCenter, sunClip.x / sunClip.w, sunClip.y / sunClip.w);
+    glUniform2f(r.u.discSize, halfHeight / aspect, halfHeight);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_BLEND);
+    ++r.stats.drawCalls;
+  }
+  glEnable(GL_CULL_FACE);
 
   // ---- translucent objects, farthest first, over everything ----
   if (!r.translucent.empty()) {
