@@ -1,6 +1,7 @@
 // The world save at a large level: the building save and restore of 1,000 placed pieces in 50
 // buildings (pieces from the shipped templates under "Building/"), and the stone restore of
-// 500 stored identifiers among 2,000 mineable objects.
+// 500 stored identifiers among 2,000 mineable objects. For scale, the same 1,000 pieces made
+// one by one from their templates.
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +88,7 @@ void BM_BuildingRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildingRestore)->Unit(benchmark::kMillisecond);
 
-void BM_InstantiateOnly(benchmark::State& state) {
+void BM_PiecesFromTemplates(benchmark::State& state) {
   Level level;
   for (auto _ : state) {
     level.Build();
@@ -96,7 +97,7 @@ void BM_InstantiateOnly(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_InstantiateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiecesFromTemplates)->Unit(benchmark::kMillisecond);
 
 void BM_StoneRestore(benchmark::State& state) {
   Level level;
