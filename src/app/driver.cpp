@@ -162,6 +162,11 @@ bool Driver::Execute(const Words& words) {
   return Fail("unknown command '" + command + "'");
 }
 
+void Driver::ForgetLog() {
+  m_Log.Clear();
+  m_LogPrinted = 0;
+}
+
 void Driver::Advance(int frames) {
   double delta = 1.0 / m_Options.framesPerSecond;
   for (int i = 0; i < frames; ++i) m_World->Step(delta);

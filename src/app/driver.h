@@ -39,6 +39,8 @@ class Driver {
   bool RunLine(const std::string& line, int number);
   int ExitCode() const;
   hearth::World& World() { return *m_World; }
+  /// Drops the captured log lines; a long-running window calls it so the capture stays small.
+  void ForgetLog();
 
  private:
   using Words = std::vector<std::string>;

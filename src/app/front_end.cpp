@@ -85,6 +85,8 @@ class Session {
     return false;
   }
 
+  void ForgetLog() { m_Driver.ForgetLog(); }
+
   // One frame of game logic of `seconds`, as the headless driver runs it.
   void Step(double seconds) {
     hearth::Screen::SetSize(m_Window.Width(), m_Window.Height());
@@ -217,6 +219,9 @@ int RunGame(const FrontEndOptions& options) {
     session.Step(seconds);
     session.Render();
     session.Window().Swap();
+    // The lines have reached the terminal; nothing reads them back in play.
+    echo.Clear();
+    session.ForgetLog();
   }
   return kDriverOk;
 }
