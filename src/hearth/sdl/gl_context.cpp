@@ -12,32 +12,30 @@ std::unique_ptr<HiddenGlContext> HiddenGlContext::Create(int width, int height, 
   };
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video could not start");
+  // Loaded by hand, the GL library stays when the window goes.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("no OpenGL library");
   std::unique_ptr<HiddenGlContext> context(new HiddenGlContext());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_Window* window = SDL_CreateWindow("hearth", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return fail("no window");
-  }
+  if (window == nullptr) return fail("no window");
   context->m_Window = window;
   context->m_Width = width;
   context->m_Height = height;
   context->m_Context = SDL_GL_CreateContext(window);
-  // The destructor gives back the window and the subsystem.
+  // The destructor gives back the window.
   if (context->m_Context == nullptr) return fail("no OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(window, context->m_Context);
   return context;
 }
 
+// The video system and the GL driver stay loaded until the process ends: unloading the driver
+// would leave its own allocations unreachable, which a leak checker reports as ours.
 HiddenGlContext::~HiddenGlContext() {
   if (m_Context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
-  if (m_Window != nullptr) {
-    SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  if (m_Window != nullptr) SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
 }
 
 std::string HiddenGlContext::ReadPixels() const {
