@@ -17,6 +17,7 @@
 #include "hearth/game_object.h"
 #include "hearth/light.h"
 #include "hearth/mesh_renderer.h"
+#include "hearth/particle_system.h"
 #include "hearth/render_settings.h"
 #include "hearth/screen.h"
 #include "hearth/terrain.h"
@@ -29,6 +30,10 @@ namespace hearth::gl {
 namespace {
 
 constexpr int kMaxLights = 4;
+constexpr int kMaxPointLights = 4;
+// Enough for a fire seen closely; a runaway emission rate is cut, not drawn.
+constexpr int kMaxParticlesPerEmitter = 256;
+constexpr int kMaxParticles = 4096;
 
 // Light and fog in the vertex shader: every triangle is flat and small, so per-vertex
 // light is per-face light, and the software rasteriser's fragment shader is one mix.
@@ -51,8 +56,13 @@ uniform int uFogMode;
 uniform float uFogDensity;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform int uPointCount;
 out vec4 vColor;
 out float vKeep;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAlbedo;
+out vec3 vLight;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vec3 n = normalize(iNormal * aNormal);
@@ -60,6 +70,10 @@ void main() {
   for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
   vec4 albedo = aColor * iColor;
   vColor = vec4(vec3(1.0) - exp(-albedo.rgb * light * uExposure), albedo.a);
+  vWorld = world.xyz;
+  vNormal = n;
+  vAlbedo = albedo.rgb * uExposure;
+  vLight = light;
   float d = length(world.xyz - uCamera);
   vKeep = 1.0;
   if (uFogMode == 1) vKeep = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
@@ -69,12 +83,82 @@ void main() {
 }
 )";
 
+// Point lights per pixel: a fire's reach is a few units, smaller than the ground's cells,
+// so per-vertex light would miss it. Without point lights the vertex colour stands.
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec4 vColor;
 in float vKeep;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAlbedo;
+in vec3 vLight;
 uniform vec3 uFogColor;
+uniform int uPointCount;
+uniform vec4 uPointPosition[4];
+uniform vec3 uPointColor[4];
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uFogColor, vColor.rgb, vKeep), vColor.a); }
+void main() {
+  vec3 color = vColor.rgb;
+  if (uPointCount > 0) {
+    vec3 light = vLight;
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 to = uPointPosition[i].xyz - vWorld;
+      float d = length(to);
+      float reach = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
+      // Half-wrapped so the ground beside a low fire is lit, not only what faces it.
+      float facing = 0.35 + 0.65 * max(dot(vNormal, to / max(d, 1e-4)), 0.0);
+      light += uPointColor[i] * (reach * reach * facing);
+    }
+    color = vec3(1.0) - exp(-vAlbedo * light);
+  }
+  fragColor = vec4(mix(uFogColor, color, vKeep), vColor.a);
+}
+)";
+
+// Particles: camera-facing quads, unlit, round by a falloff from the centre, lightly fogged.
+constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iCenter;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCamera;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform int uFogMode;
+uniform float uFogDensity;
+uniform float uFogStart;
+uniform float uFogEnd;
+out vec2 vCorner;
+out vec4 vColor;
+out float vKeep;
+const vec2 kCorners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+void main() {
+  vec2 c = kCorners[gl_VertexID];
+  vec3 world = iCenter.xyz + (uRight * c.x + uUp * c.y) * iCenter.w;
+  vCorner = c;
+  vColor = iColor;
+  float d = length(world - uCamera);
+  float keep = 1.0;
+  if (uFogMode == 1) keep = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
+  else if (uFogMode == 2) keep = exp(-uFogDensity * d);
+  else if (uFogMode == 3) keep = exp(-(uFogDensity * d) * (uFogDensity * d));
+  vKeep = 0.5 + 0.5 * keep;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+in float vKeep;
+uniform vec3 uFogColor;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+  float fall = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
+  if (fall <= 0.0) discard;
+  if (uAdditive == 1) fragColor = vec4(vColor.rgb * vKeep, vColor.a * fall);
+  else fragColor = vec4(mix(uFogColor, vColor.rgb, vKeep), vColor.a * fall);
+}
 )";
 
 // The sky at the far plane, where nothing was drawn: a coarse grid coloured per vertex
@@ -197,6 +281,93 @@ struct Translucent {
   int triangles;
 };
 
+struct Particle {
+  float center[4];  // position and half-size
+  float color[4];
+};
+
+// A fixed hash of the emitter's seed and a particle's number, 0..1: every frame of a
+// given clock draws the same particles, so screenshots repeat.
+float Hash01(std::uint64_t seed, std::uint64_t index, std::uint64_t salt) {
+  std::uint64_t z = seed ^ (index * 0x9E3779B97F4A7C15ull) ^ (salt * 0xBF58476D1CE4E5B9ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
+std::uint64_t SeedOf(const glm::vec3& position) {
+  std::uint32_t bits[3];
+  std::memcpy(bits, &position, sizeof bits);
+  return (std::uint64_t{bits[0]} << 32 ^ bits[1]) * 0x100000001B3ull ^ bits[2];
+}
+
+// The living particles of an emitter that has played for `elapsed` seconds: particle k
+// was born at k / rate and lives its lifetime. Opaque start colours are flames (rising,
+// shrinking, turning red; a few are embers that climb higher); translucent ones smoke
+// (rising, spreading, fading).
+void EmitParticles(const ParticleSystem& emitter, const glm::vec3& origin, double elapsed,
+                   std::vector<Particle>& out) {
+  const float rate = emitter.m_EmissionRate, life = emitter.m_StartLifetime, size = emitter.m_StartSize;
+  if (!(rate > 0) || !(life > 0) || !(size > 0) || !(elapsed >= 0)) return;
+  const double newest = std::floor(elapsed * rate);
+  double oldest = std::max(0.0, std::ceil((elapsed - life) * rate));
+  oldest = std::max(oldest, newest - (kMaxParticlesPerEmitter - 1));
+  const double last = emitter.m_Loop ? newest : std::min(newest, std::ceil(static_cast<double>(life) * rate) - 1);
+  const Color c = emitter.m_StartColor;
+  const bool smoke = c.a < 1;
+  const std::uint64_t seed = SeedOf(origin);
+  for (double k = oldest; k <= last && out.size() < static_cast<std::size_t>(kMaxParticles); k += 1) {
+    const auto index = static_cast<std::uint64_t>(k);
+    const float age = static_cast<float>(elapsed - k / rate);
+    if (age < 0 || age >= life) continue;
+    const float u = age / life;
+    const float angle = Hash01(seed, index, 1) * 6.2831853f;
+    const float spread = std::sqrt(Hash01(seed, index, 2));
+    const float speed = 0.75f + 0.5f * Hash01(seed, index, 3);
+    const float sway = Hash01(seed, index, 4) * 6.2831853f;
+    Particle p{};
+    float radius, rise, half, alpha;
+    float r = c.r, g = c.g, b = c.b;
+    if (smoke) {
+      radius = size * (0.5f * spread + 0.6f * u);
+      rise = age * 0.6f * speed;
+      half = size * 0.5f * (0.6f + 0.9f * u);
+      alpha = c.a * (1 - u) * std::min(1.0f, u * 5);
+    } else if (Hash01(seed, index, 5) < 0.15f) {
+      // An ember: a small bright spark climbing past the flames.
+      radius = size * (0.6f * spread + 0.5f * u);
+      rise = age * 1.6f * speed;
+      half = size * 0.09f * (1 - 0.5f * u);
+      r = 1;
+      g = std::min(1.0f, c.g + 0.25f);
+      b = c.b * 0.5f;
+      alpha = 1 - u * u;
+    } else {
+      // Flames lean in towards the middle as they rise, so the fire ends in a tip.
+      radius = size * 0.7f * spread * (1 - 0.7f * u);
+      rise = age * 0.9f * speed;
+      half = size * 0.55f * (1 - 0.75f * u) * (0.8f + 0.4f * Hash01(seed, index, 6));
+      // Yellow at the root, red at the tip.
+      const float warm = 1 - u;
+      r = c.r;
+      g = c.g * (0.45f + 0.75f * warm);
+      b = c.b * warm;
+      alpha = std::min(1.0f, (1 - u) * 1.6f) * 0.85f;
+    }
+    const float wobble = std::sin(sway + age * 7.0f) * size * 0.12f;
+    p.center[0] = origin.x + std::cos(angle) * radius + wobble;
+    p.center[1] = origin.y + rise;
+    p.center[2] = origin.z + std::sin(angle) * radius;
+    p.center[3] = half;
+    p.color[0] = r;
+    p.color[1] = g;
+    p.color[2] = b;
+    p.color[3] = alpha;
+    out.push_back(p);
+  }
+}
+
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -307,6 +478,9 @@ std::uint64_t HashTerrain(const Terrain& terrain, const TerrainColoring& colorin
 
 struct Renderer::Impl {
   GLuint lit = 0, sky = 0, skyVao = 0, instanceBuffer = 0;
+  GLuint particle = 0, particleVao = 0, particleBuffer = 0;
+  GLsizeiptr particleCapacity = 0;
+  std::vector<Particle> flames, smoke;
   GLsizeiptr instanceCapacity = 0;
   std::map<const Mesh*, MeshEntry> meshes;
   std::map<const Terrain*, TerrainEntry> terrains;
@@ -321,6 +495,8 @@ struct Renderer::Impl {
     GLint viewProjection, camera, lightCount, lightDirection, lightColor, ambient, skyLight, exposure;
     GLint fogMode, fogColor, fogDensity, fogStart, fogEnd;
     GLint skyInverse, skyCamera, zenith, horizon, sunDirection, sunColor, skyMode, discCenter, discSize;
+    GLint pointCount, pointPosition, pointColor;
+    GLint pViewProjection, pCamera, pRight, pUp, pFogMode, pFogDensity, pFogStart, pFogEnd, pFogColor, pAdditive;
   } u{};
 
   ~Impl() {
@@ -330,6 +506,25 @@ struct Renderer::Impl {
     if (skyVao != 0) glDeleteVertexArrays(1, &skyVao);
     if (lit != 0) glDeleteProgram(lit);
     if (sky != 0) glDeleteProgram(sky);
+    if (particle != 0) glDeleteProgram(particle);
+    if (particleBuffer != 0) glDeleteBuffers(1, &particleBuffer);
+    if (particleVao != 0) glDeleteVertexArrays(1, &particleVao);
+  }
+
+  // One instanced call for a list of particles, six corners each.
+  void DrawParticles(const std::vector<Particle>& list) {
+    if (list.empty()) return;
+    const auto bytes = static_cast<GLsizeiptr>(list.size() * sizeof(Particle));
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    if (bytes > particleCapacity) {
+      particleCapacity = std::max<GLsizeiptr>(bytes, particleCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, particleCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.data());
+    glBindVertexArray(particleVao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.size()));
+    ++stats.drawCalls;
+    stats.triangles += 2 * static_cast<int>(list.size());
   }
 
   static void Free(GpuMesh& gpu) {
@@ -519,8 +714,21 @@ bool Renderer::Initialize(std::string& error) {
   if (r.lit == 0) return false;
   r.sky = Link(kSkyVertex, kSkyFragment, error);
   if (r.sky == 0) return false;
+  r.particle = Link(kParticleVertex, kParticleFragment, error);
+  if (r.particle == 0) return false;
   glGenVertexArrays(1, &r.skyVao);
   glGenBuffers(1, &r.instanceBuffer);
+  glGenVertexArrays(1, &r.particleVao);
+  glGenBuffers(1, &r.particleBuffer);
+  glBindVertexArray(r.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.particleBuffer);
+  for (GLuint location = 0; location < 2; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Particle),
+                          reinterpret_cast<void*>(location * 4 * sizeof(float)));
+    glVertexAttribDivisor(location, 1);
+  }
+  glBindVertexArray(0);
   const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
   r.u = {at(r.lit, "uViewProjection"), at(r.lit, "uCamera"),        at(r.lit, "uLightCount"),
          at(r.lit, "uLightDirection"), at(r.lit, "uLightColor"),    at(r.lit, "uAmbient"),
@@ -529,7 +737,11 @@ bool Renderer::Initialize(std::string& error) {
          at(r.lit, "uFogEnd"),         at(r.sky, "uInverseViewProjection"), at(r.sky, "uCamera"),
          at(r.sky, "uZenith"),         at(r.sky, "uHorizon"),       at(r.sky, "uSunDirection"),
          at(r.sky, "uSunColor"),       at(r.sky, "uMode"),          at(r.sky, "uDiscCenter"),
-         at(r.sky, "uDiscSize")};
+         at(r.sky, "uDiscSize"),     at(r.lit, "uPointCount"),    at(r.lit, "uPointPosition"),
+         at(r.lit, "uPointColor"),   at(r.particle, "uViewProjection"), at(r.particle, "uCamera"),
+         at(r.particle, "uRight"),   at(r.particle, "uUp"),       at(r.particle, "uFogMode"),
+         at(r.particle, "uFogDensity"), at(r.particle, "uFogStart"), at(r.particle, "uFogEnd"),
+         at(r.particle, "uFogColor"), at(r.particle, "uAdditive")};
   return true;
 }
 
@@ -599,6 +811,33 @@ void Renderer::Render(World& world, int width, int height) {
     ++lightCount;
   }
   const glm::vec3 ambient = Rgb(settings.m_AmbientLight) * settings.m_AmbientIntensity;
+  const Frustum frustum(viewProjection);
+
+  // The point lights whose reach touches the view, nearest the camera first.
+  struct Point {
+    glm::vec4 position;
+    glm::vec3 color;
+    float distance;
+  };
+  std::vector<Point> points;
+  for (Component* component : world.FindObjectsOfType(Light::StaticType())) {
+    const auto& light = static_cast<const Light&>(*component);
+    if (!light.IsActiveAndEnabled() || light.m_Type != LightType::Point || !(light.m_Intensity > 0) ||
+        !(light.m_Range > 0))
+      continue;
+    const glm::vec3 at = ToGlm(light.GetTransform().Position());
+    if (!frustum.Sees(at, light.m_Range)) continue;
+    points.push_back({glm::vec4(at, light.m_Range), Rgb(light.m_Color) * light.m_Intensity,
+                      glm::length(at - cameraPosition)});
+  }
+  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.distance < b.distance; });
+  const int pointCount = std::min(static_cast<int>(points.size()), kMaxPointLights);
+  glm::vec4 pointPositions[kMaxPointLights];
+  glm::vec3 pointColors[kMaxPointLights];
+  for (int i = 0; i < pointCount; ++i) {
+    pointPositions[i] = points[static_cast<std::size_t>(i)].position;
+    pointColors[i] = points[static_cast<std::size_t>(i)].color;
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -625,10 +864,14 @@ void Renderer::Render(World& world, int width, int height) {
   glUniform1f(r.u.fogDensity, settings.m_FogDensity);
   glUniform1f(r.u.fogStart, settings.m_FogStartDistance);
   glUniform1f(r.u.fogEnd, settings.m_FogEndDistance);
+  glUniform1i(r.u.pointCount, pointCount);
+  if (pointCount > 0) {
+    glUniform4fv(r.u.pointPosition, pointCount, glm::value_ptr(pointPositions[0]));
+    glUniform3fv(r.u.pointColor, pointCount, glm::value_ptr(pointColors[0]));
+  }
 
   // ---- solid objects by mesh, one call per mesh, then the terrain they stand in front of ----
   const TerrainColoring coloring = TerrainPaint::Active();
-  const Frustum frustum(viewProjection);
   for (auto& [mesh, list] : r.batches) list.clear();
   r.translucent.clear();
   for (Component* component : world.FindObjectsOfType(MeshRenderer::StaticType())) {
@@ -702,6 +945,44 @@ void Renderer::Render(World& world, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const Translucent& item : r.translucent) r.Draw(*item.mesh, &item.instance, 1);
     glDisable(GL_BLEND);
+  }
+
+  // ---- particles: smoke blended, then flames added on top, neither writing depth ----
+  r.flames.clear();
+  r.smoke.clear();
+  const double now = world.GetClock().now;
+  for (Component* component : world.FindObjectsOfType(ParticleSystem::StaticType())) {
+    const auto& emitter = static_cast<const ParticleSystem&>(*component);
+    if (!emitter.IsPlaying()) continue;
+    const glm::vec3 origin = ToGlm(emitter.GetTransform().Position());
+    // The farthest a particle gets from its emitter, for culling.
+    const float reach = emitter.m_StartSize * 2 + emitter.m_StartLifetime * 2;
+    if (!frustum.Sees(origin + glm::vec3(0, reach * 0.5f, 0), reach)) continue;
+    EmitParticles(emitter, origin, now - emitter.PlayStartedAt(), emitter.m_StartColor.a < 1 ? r.smoke : r.flames);
+  }
+  if (!r.flames.empty() || !r.smoke.empty()) {
+    const Quaternion q = eye.Rotation();
+    const glm::vec3 right = ToGlm(q * Vector3::Right()), up = ToGlm(q * Vector3::Up());
+    glUseProgram(r.particle);
+    glUniformMatrix4fv(r.u.pViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(r.u.pCamera, 1, glm::value_ptr(cameraPosition));
+    glUniform3fv(r.u.pRight, 1, glm::value_ptr(right));
+    glUniform3fv(r.u.pUp, 1, glm::value_ptr(up));
+    glUniform1i(r.u.pFogMode, settings.m_Fog ? static_cast<int>(settings.m_FogMode) : 0);
+    glUniform1f(r.u.pFogDensity, settings.m_FogDensity);
+    glUniform1f(r.u.pFogStart, settings.m_FogStartDistance);
+    glUniform1f(r.u.pFogEnd, settings.m_FogEndDistance);
+    glUniform3f(r.u.pFogColor, horizon.r, horizon.g, horizon.b);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUniform1i(r.u.pAdditive, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    r.DrawParticles(r.smoke);
+    glUniform1i(r.u.pAdditive, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    r.DrawParticles(r.flames);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
