@@ -6,6 +6,8 @@ namespace hearth {
 namespace {
 int g_Width = 1280;
 int g_Height = 720;
+bool g_FullScreen = false;
+std::string g_DeviceModel;
 }  // namespace
 
 int Screen::Width() { return g_Width; }
@@ -16,5 +18,16 @@ void Screen::SetSize(int width, int height) {
   g_Width = std::max(width, 1);
   g_Height = std::max(height, 1);
 }
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+  SetSize(width, height);
+  g_FullScreen = fullScreen;
+}
+
+bool Screen::FullScreen() { return g_FullScreen; }
+
+const std::string& Screen::DeviceModel() { return g_DeviceModel; }
+
+void Screen::SetDeviceModel(std::string_view model) { g_DeviceModel = std::string(model); }
 
 }  // namespace hearth

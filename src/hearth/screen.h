@@ -1,6 +1,9 @@
 #pragma once
 // The size of the screen the widgets are laid out on.
 
+#include <string>
+#include <string_view>
+
 #include "hearth/math.h"
 
 namespace hearth {
@@ -12,6 +15,14 @@ struct Screen {
   static Vector2 Size();
   /// Sizes below one pixel are taken as one.
   static void SetSize(int width, int height);
+  /// A new resolution (sizes below one pixel are taken as one) and whether it fills the display.
+  static void SetResolution(int width, int height, bool fullScreen);
+  /// Whether the last resolution asked for the whole display; false until then.
+  static bool FullScreen();
+  /// The device's model text ("iPad8,1", ...); "" headless unless set.
+  static const std::string& DeviceModel();
+  /// Sets the device's model text (the front end or a test).
+  static void SetDeviceModel(std::string_view model);
 };
 
 }  // namespace hearth

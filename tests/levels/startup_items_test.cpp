@@ -1,0 +1,361 @@
+#include "levels/startup_items.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "atmosphere/time_of_day.h"
+#include "crafting/anvil.h"
+#include "crafting/smelting_station.h"
+#include "hearth/log.h"
+#include "hearth/resources.h"
+#include "hearth/screen.h"
+#include "hearth/world.h"
+#include "inventory/inventory_controller.h"
+#include "items/item_database.h"
+#include "persistence/level_save.h"
+#include "persistence/pref_arrays.h"
+#include "player/player_event_handler.h"
+#include "player/player_movement.h"
+#include "rewards/gametask.h"
+#include "rewards/main_ui.h"
+
+namespace {
+
+using Emberwild::InventoryController;
+using Emberwild::ItemHolder;
+using Emberwild::ItemToAdd;
+using Emberwild::PrefArrays;
+using Emberwild::StartupItems;
+namespace Keys = Emberwild::LevelKeys;
+
+// One holder as the tests compare it: name ("" when empty), count, current durability (-1 without one).
+struct Held {
+  std::string name;
+  int count = 0;
+  float durability = -1;
+  bool operator==(const Held&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Held& held) {
+  return out << "{" << held.name << " x" << held.count << " d" << held.durability << "}";
+}
+
+Held Of(const std::shared_ptr<ItemHolder>& holder) {
+  if (holder == nullptr || !holder->HasItem()) return {};
+  const Emberwild::SavableItem& item = *holder->CurrentItem();
+  const Emberwild::ItemProperty::Value* durability = item.GetPropertyValue("Durability");
+  return {item.Name(), item.CurrentInStack(), durability != nullptr ? durability->Float().Current() : -1.0f};
+}
+
+std::vector<Held> Occupied(const std::vector<std::shared_ptr<ItemHolder>>& holders) {
+  std::vector<Held> held;
+  for (const std::shared_ptr<ItemHolder>& holder : holders)
+    if (holder != nullptr && holder->HasItem()) held.push_back(Of(holder));
+  return held;
+}
+
+// A real level of the game, loaded from its scene with a store the test fills first.
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Emberwild::MainUi::myJewels = 0;
+    hearth::Screen::SetResolution(1280, 720, false);
+    hearth::Screen::SetDeviceModel("");
+  }
+  void TearDown() override {
+    hearth::Screen::SetResolution(1280, 720, false);
+    hearth::Screen::SetDeviceModel("");
+    Emberwild::MainUi::myJewels = 0;
+  }
+
+  hearth::Preferences& Prefs() { return world->Prefs(); }
+  std::string Key(std::string_view suffix) const { return Keys::Level(level, suffix); }
+  void Texts(std::string_view suffix, const std::vector<std::string>& values) {
+    ASSERT_TRUE(PrefArrays::SetStringArray(Key(suffix), values, Prefs()));
+  }
+  void Ints(std::string_view suffix, const std::vector<int>& values) {
+    ASSERT_TRUE(PrefArrays::SetIntArray(Key(suffix), values, Prefs()));
+  }
+  void Floats(std::string_view suffix, const std::vector<float>& values) {
+    ASSERT_TRUE(PrefArrays::SetFloatArray(Key(suffix), values, Prefs()));
+  }
+
+  // Loads the scene without running a frame, so the test may still change the starting lists.
+  void Load(const std::string& scene) {
+    ASSERT_TRUE(world->LoadSceneNow(scene)) << scene;
+    startup = hearth::FindObjectOfType<StartupItems>(true);
+    // A scene that does not carry its start object yet gets the level's template, as the scene will.
+    if (startup == nullptr) {
+      const hearth::ObjectTemplate* made =
+          world->GetResources().LoadTemplate(scene == "snow" ? "Levels/SnowStartup" : "Levels/ForestStartup");
+      ASSERT_NE(made, nullptr);
+      hearth::GameObject* object = world->Instantiate(*made);
+      ASSERT_NE(object, nullptr);
+      startup = object->GetComponent<StartupItems>();
+    }
+    inventory = InventoryController::Instance();
+    ASSERT_NE(startup, nullptr);
+    ASSERT_NE(inventory, nullptr);
+  }
+  // Past both stepped routines.
+  void Run(double seconds = 1.0) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) world->Step(1.0 / 60);
+  }
+
+  hearth::LogCapture log;
+  std::unique_ptr<hearth::World> world = std::make_unique<hearth::World>();
+  std::string level = "Forest";
+  StartupItems* startup = nullptr;
+  InventoryController* inventory = nullptr;
+};
+
+TEST_F(StartupTest, FirstVisitWithoutJewelsGivesExactlyTheStartingItems) {
+  Load("forest2");
+  const std::vector<ItemToAdd> inventoryItems = startup->m_InventoryItems;
+  const std::vector<ItemToAdd> hotbarItems = startup->m_HotbarItems;
+  ASSERT_FALSE(inventoryItems.empty());
+  Run();
+  const std::vector<Held> held = Occupied(inventory->m_InventoryCollection);
+  ASSERT_EQ(held.size(), inventoryItems.size());
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    EXPECT_EQ(held[i].name, inventoryItems[i].Name()) << i;
+    EXPECT_EQ(held[i].count, inventoryItems[i].Count()) << i;
+  }
+  const std::vector<Held> hotbar = Occupied(inventory->m_HotbarCollection);
+  ASSERT_EQ(hotbar.size(), hotbarItems.size());
+  for (std::size_t i = 0; i < hotbar.size(); ++i) EXPECT_EQ(hotbar[i].name, hotbarItems[i].Name()) << i;
+  EXPECT_EQ(inventory->GetItemCount("Jewel"), 0);
+  EXPECT_TRUE(startup->Report().firstVisit);
+}
+
+TEST_F(StartupTest, FirstVisitGivesTheJewelsBeforeTheStartingItems) {
+  ASSERT_TRUE(Prefs().SetInt("myJewels", 7));
+  Load("forest2");
+  startup->m_InventoryItems = {{"Wood", 4}, {"Stone Hatchet", 1}};
+  Run();
+  EXPECT_EQ(Occupied(inventory->m_InventoryCollection),
+            (std::vector<Held>{{"Jewel", 7, -1}, {"Wood", 4, -1}, {"Stone Hatchet", 1, 100}}));
+}
+
+// A death save in which nothing survived: the keys exist, so the starting inventory is not given again.
+TEST_F(StartupTest, LaterVisitAfterAnEmptyDeathSaveGivesOnlyJewelsAndTheHotbarItems) {
+  world->Step(1.0 / 60);
+  Texts(Keys::InventoryItems, {});
+  Ints(Keys::InventoryCounts, {});
+  Floats(Keys::InventoryDurabilities, {});
+  Texts(Keys::HotbarItems, std::vector<std::string>(6, "null"));
+  Ints(Keys::HotbarCounts, std::vector<int>(6, 0));
+  Floats(Keys::HotbarDurabilities, std::vector<float>(6, 0));
+  ASSERT_TRUE(Prefs().SetInt("myJewels", 4));
+  Load("forest2");
+  startup->m_InventoryItems = {{"Wood", 4}};
+  startup->m_HotbarItems = {{"Torch", 1}};
+  Run();
+  EXPECT_EQ(Occupied(inventory->m_InventoryCollection), (std::vector<Held>{{"Jewel", 4, -1}}));
+  EXPECT_EQ(Occupied(inventory->m_HotbarCollection), (std::vector<Held>{{"Torch", 1, 60}}));
+  EXPECT_FALSE(startup->Report().firstVisit);
+}
+
+// The saved durability is looked for on the holder of the entry's index: after a skipped
+// "Jewel" every item lands one holder lower and keeps its default durability.
+struct DurabilityCase {
+  const char* label;
+  std::vector<std::string> names;
+  std::vector<int> counts;
+  std::vector<float> durabilities;  // empty: the key is absent
+  std::vector<Held> expected;
+};
+
+class InventoryDurability : public StartupTest, public ::testing::WithParamInterface<DurabilityCase> {};
+
+TEST_P(InventoryDurability, FollowsTheEntrysIndex) {
+  const DurabilityCase& c = GetParam();
+  Texts(Keys::InventoryItems, c.names);
+  Ints(Keys::InventoryCounts, c.counts);
+  if (!c.durabilities.empty()) Floats(Keys::InventoryDurabilities, c.durabilities);
+  Load("forest2");
+  Run();
+  EXPECT_EQ(Occupied(inventory->m_InventoryCollection), c.expected);
+  if (c.expected.front().durability >= 0) {
+    const auto* value = inventory->m_InventoryCollection[0]->CurrentItem()->GetPropertyValue("Durability");
+    EXPECT_EQ(value->Float().Default(), 100.0f) << "the default stays the item's own";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InventoryDurability,
+    ::testing::Values(
+        DurabilityCase{"inPlace", {"Stone Hatchet", "Wood", "Stone Pickaxe"}, {1, 6, 1}, {40, 0, 30},
+                       {{"Stone Hatchet", 1, 40}, {"Wood", 6, -1}, {"Stone Pickaxe", 1, 30}}},
+        DurabilityCase{"jewelFirst", {"Jewel", "Stone Hatchet"}, {5, 1}, {0, 40}, {{"Stone Hatchet", 1, 100}}},
+        DurabilityCase{"jewelFirstThenTwo",
+                       {"Jewel", "Stone Hatchet", "Stone Pickaxe"},
+                       {5, 1, 1},
+                       {0, 40, 30},
+                       {{"Stone Hatchet", 1, 100}, {"Stone Pickaxe", 1, 100}}},
+        DurabilityCase{"noDurabilityKey", {"Stone Hatchet"}, {1}, {}, {{"Stone Hatchet", 1, 100}}},
+        DurabilityCase{"unknownAndShortCounts", {"Moonstone", "Stone Hatchet", "Wood"}, {1, 1}, {0, 25, 0},
+                       {{"Stone Hatchet", 1, 100}}}),
+    [](const ::testing::TestParamInfo<DurabilityCase>& param) { return std::string(param.param.label); });
+
+TEST_F(StartupTest, SavedHotbarKeepsItsPlacesBeforeTheStartingHotbarItems) {
+  Texts(Keys::HotbarItems, {"null", "Stone Hatchet", "null"});
+  Ints(Keys::HotbarCounts, {0, 1, 0});
+  Floats(Keys::HotbarDurabilities, {0, 55, 0});
+  Load("forest2");
+  startup->m_HotbarItems = {{"Torch", 1}};
+  Run();
+  const auto& hotbar = inventory->m_HotbarCollection;
+  EXPECT_EQ(Of(hotbar[1]), (Held{"Stone Hatchet", 1, 55}));
+  // The starting item takes the first holder the saved hotbar left empty.
+  EXPECT_EQ(Of(hotbar[0]), (Held{"Torch", 1, 60}));
+  EXPECT_EQ(Of(hotbar[2]), Held{});
+}
+
+struct DeviceCase {
+  const char* model;
+  bool halved;
+};
+
+class DeviceCheck : public StartupTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(DeviceCheck, HalvesTheResolutionOnlyOnAnIpad) {
+  hearth::Screen::SetResolution(1281, 721, false);
+  hearth::Screen::SetDeviceModel(GetParam().model);
+  Load("forest2");
+  Run(0.1);
+  if (GetParam().halved) {
+    EXPECT_EQ(hearth::Screen::Width(), 640);
+    EXPECT_EQ(hearth::Screen::Height(), 360);
+    EXPECT_TRUE(hearth::Screen::FullScreen());
+  } else {
+    EXPECT_EQ(hearth::Screen::Width(), 1281);
+    EXPECT_EQ(hearth::Screen::Height(), 721);
+    EXPECT_FALSE(hearth::Screen::FullScreen());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DeviceCheck,
+                         ::testing::Values(DeviceCase{"iPad8,1", true}, DeviceCase{"  IPAD6,3 ", true},
+                                           DeviceCase{"iPhone12,1", false}, DeviceCase{"", false},
+                                           DeviceCase{"MyiPad", false}));
+
+TEST_F(StartupTest, SnowShowsTheHeldPathogensOnTheTaskList) {
+  level = "Snow";
+  Texts(Keys::InventoryItems, {"Pathogen", "Wood"});
+  Ints(Keys::InventoryCounts, {3, 2});
+  Load("snow");
+  Run(0.1);
+  auto* tasks = Emberwild::Gametask::Instance();
+  ASSERT_TRUE(tasks != nullptr && tasks->genboxCount);
+  EXPECT_EQ(tasks->genboxCount->m_Text, "3");
+}
+
+TEST_F(StartupTest, SnowWithoutPathogensKeepsTheLabelsSceneText) {
+  level = "Snow";
+  Texts(Keys::InventoryItems, {"Wood"});
+  Ints(Keys::InventoryCounts, {2});
+  Load("snow");
+  auto* tasks = Emberwild::Gametask::Instance();
+  ASSERT_TRUE(tasks != nullptr && tasks->genboxCount);
+  const std::string sceneText = tasks->genboxCount->m_Text;
+  Run(0.1);
+  EXPECT_EQ(tasks->genboxCount->m_Text, sceneText);
+}
+
+// Everything the full save writes comes back after leaving the level and entering it again.
+TEST_F(StartupTest, FullSaveLeaveAndEnterRestoresTheLevel) {
+  Load("forest2");
+  Run();
+  auto put = [&](const std::shared_ptr<ItemHolder>& holder, const std::string& name, int count, float durability) {
+    const Emberwild::ItemData* data = nullptr;
+    ASSERT_TRUE(inventory->Database()->FindItemByName(name, data)) << name;
+    auto item = std::make_shared<Emberwild::SavableItem>(*data, count);
+    if (durability >= 0) {
+      Emberwild::ItemProperty::Value* value = item->GetPropertyValue("Durability");
+      value->SetValue(Emberwild::ItemProperty::Type::Float,
+                      Emberwild::ItemProperty::Float(durability, value->Float().Default()));
+    }
+    holder->SetItem(item);
+  };
+  auto& bag = inventory->m_InventoryCollection;
+  put(bag[2], "Stone Pickaxe", 1, 35);
+  put(bag[7], "Iron Ore", 9, -1);
+  auto& hotbar = inventory->m_HotbarCollection;
+  put(hotbar[3], "Machete", 1, 12);
+  put(inventory->m_EquipmentHolders[0], "Fur Hat", 1, 20);
+  put(inventory->m_EquipmentHolders[3], "Leather Boots", 1, 64);
+  auto* anvil = hearth::FindObjectOfType<Emberwild::Anvil>(true);
+  ASSERT_NE(anvil, nullptr);
+  put(anvil->InputHolder(), "Stone Hatchet", 1, 30);
+  put(anvil->ResultHolder(), "Iron Pickaxe", 1, -1);
+  std::vector<Emberwild::SmeltingStation*> stations = Emberwild::FindSmeltingStations(*world);
+  ASSERT_FALSE(stations.empty());
+  put(stations[0]->InputSlot(), "Iron Ore", 4, -1);
+  put(stations[0]->FuelSlot(), "Charcoal", 2, -1);
+  put(stations[0]->LootSlots()[1], "Iron Ingot", 3, -1);
+  auto* hub = hearth::FindObjectOfType<Emberwild::PlayerEventHandler>(true);
+  ASSERT_NE(hub, nullptr);
+  hub->GetComponent<Emberwild::PlayerMovement>()->Teleport(hub->GetTransform().Position() + hearth::Vector3{3, 0, 2}, 0);
+  Run();
+  hub->Health.Set(63);
+  hub->Thirst.Set(41);
+  hub->Hunger.Set(72);
+  Emberwild::TimeOfDay::Instance()->SetNormalizedTime(20.0f / 24.0f);
+
+  const std::vector<Held> savedBag = Occupied(bag);
+  std::vector<Held> savedHotbar;
+  for (const auto& holder : hotbar) savedHotbar.push_back(Of(holder));
+  const hearth::Vector3 position = hub->GetTransform().LocalPosition();
+  ASSERT_TRUE(Emberwild::WriteLevelSave(*inventory, Emberwild::LevelSaveKind::Full, Prefs()));
+
+  ASSERT_TRUE(world->LoadSceneNow("select"));
+  Run(0.1);
+  Load("forest2");
+  // Just past the player's restore: health regenerates and thirst and hunger drain from then on.
+  Run(0.15);
+  hub = hearth::FindObjectOfType<Emberwild::PlayerEventHandler>(true);
+  EXPECT_NEAR(hub->GetTransform().LocalPosition().x, position.x, 0.05f);
+  EXPECT_NEAR(hub->GetTransform().LocalPosition().z, position.z, 0.05f);
+  EXPECT_NEAR(hub->GetTransform().LocalPosition().y, position.y, 0.2f);
+  EXPECT_NEAR(hub->Health.Get(), 63, 1.0f);
+  EXPECT_NEAR(hub->Thirst.Get(), 41, 1.0f);
+  EXPECT_NEAR(hub->Hunger.Get(), 72, 1.0f);
+  Run();
+
+  EXPECT_EQ(Occupied(inventory->m_InventoryCollection), savedBag);
+  std::vector<Held> expectedHotbar = savedHotbar;
+  // The starting hotbar items come at every start, into the first free holder.
+  for (const ItemToAdd& entry : startup->m_HotbarItems)
+    for (Held& held : expectedHotbar)
+      if (held.name.empty()) {
+        held = {entry.Name(), entry.Count(), -1};
+        break;
+      }
+  for (std::size_t i = 0; i < expectedHotbar.size(); ++i) {
+    EXPECT_EQ(Of(inventory->m_HotbarCollection[i]).name, expectedHotbar[i].name) << i;
+    EXPECT_EQ(Of(inventory->m_HotbarCollection[i]).count, expectedHotbar[i].count) << i;
+  }
+  EXPECT_EQ(Of(inventory->m_HotbarCollection[3]), (Held{"Machete", 1, 12}));
+  EXPECT_EQ(Of(inventory->m_EquipmentHolders[0]), (Held{"Fur Hat", 1, 20}));
+  EXPECT_EQ(Of(inventory->m_EquipmentHolders[1]), Held{});
+  EXPECT_EQ(Of(inventory->m_EquipmentHolders[3]), (Held{"Leather Boots", 1, 64}));
+  anvil = hearth::FindObjectOfType<Emberwild::Anvil>(true);
+  EXPECT_EQ(Of(anvil->InputHolder()), (Held{"Stone Hatchet", 1, 30}));
+  EXPECT_EQ(Of(anvil->ResultHolder()).name, "Iron Pickaxe");
+  stations = Emberwild::FindSmeltingStations(*world);
+  EXPECT_EQ(Of(stations[0]->InputSlot()), (Held{"Iron Ore", 4, -1}));
+  EXPECT_EQ(Of(stations[0]->FuelSlot()), (Held{"Charcoal", 2, -1}));
+  EXPECT_EQ(Of(stations[0]->LootSlots()[1]), (Held{"Iron Ingot", 3, -1}));
+  EXPECT_EQ(Of(stations[0]->LootSlots()[0]), Held{});
+  EXPECT_EQ(Emberwild::TimeOfDay::Instance()->CurrentHour(), 20);
+  EXPECT_FALSE(startup->Report().firstVisit);
+  EXPECT_TRUE(startup->Report().playerRestored);
+  EXPECT_TRUE(startup->Report().equipmentRestored);
+}
+
+}  // namespace
