@@ -159,7 +159,8 @@ void StartupItems::RestoreInventory(InventoryController& inventory) {
     // Jewels mirror the wallet and are added after the restore.
     if (names[i] == kJewel) continue;
     const int* count = At(counts, i);
-    if (count == nullptr) continue;
+    // A count below 1 is no stack: nothing to add, and the holder of this index is left alone.
+    if (count == nullptr || *count <= 0) continue;
     int added = 0;
     if (inventory.AddItemToCollection(names[i], *count, kInventory, added)) ++m_Report.inventoryEntries;
     // The game looks at holder i, the entry's index, not at the holder the item went to: after
@@ -196,6 +197,7 @@ void StartupItems::GiveJewels(InventoryController& inventory, int jewels) {
 
 void StartupItems::GiveStartingInventory(InventoryController& inventory) {
   for (const ItemToAdd& entry : m_InventoryItems) {
+    if (entry.Count() <= 0) continue;
     int added = 0;
     inventory.AddItemToCollection(entry.Name(), entry.Count(), kInventory, added);
   }
@@ -203,6 +205,7 @@ void StartupItems::GiveStartingInventory(InventoryController& inventory) {
 
 void StartupItems::GiveStartingHotbar(InventoryController& inventory) {
   for (const ItemToAdd& entry : m_HotbarItems) {
+    if (entry.Count() <= 0) continue;
     int added = 0;
     inventory.AddItemToCollection(entry.Name(), entry.Count(), kHotbar, added);
   }

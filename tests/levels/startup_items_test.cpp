@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {5, 1, 1},
                        {0, 40, 30},
                        {{"Stone Hatchet", 1, 100}, {"Stone Pickaxe", 1, 100}}},
+        DurabilityCase{"negativeCount", {"Wood", "Stone Hatchet"}, {-5, 1}, {0, 40}, {{"Stone Hatchet", 1, 100}}},
         DurabilityCase{"noDurabilityKey", {"Stone Hatchet"}, {1}, {}, {{"Stone Hatchet", 1, 100}}},
         DurabilityCase{"unknownAndShortCounts", {"Moonstone", "Stone Hatchet", "Wood"}, {1, 1}, {0, 25, 0},
                        {{"Stone Hatchet", 1, 100}}}),
