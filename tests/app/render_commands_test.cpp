@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/inventory_commands.h"
 #include "app/state.h"
 #include "hearth/world.h"
 #include "inventory/inventory_keys.h"
@@ -20,8 +21,9 @@ class SetDurability : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(world.LoadSceneNow("forest2"));
     world.Step(1.0 / 60);
-    Run("add-item", {"Inventory", "Stone Hatchet", "1"});
-    Run("add-item", {"Inventory", "Wood", "3"});
+    std::string error;
+    ASSERT_TRUE(app::AddItemCommand(world, {"Inventory", "Stone Hatchet", "1"}, error)) << error;
+    ASSERT_TRUE(app::AddItemCommand(world, {"Inventory", "Wood", "3"}, error)) << error;
   }
   void TearDown() override { Emberwild::InventoryKeys::Reset(); }
 

@@ -104,7 +104,8 @@ void main() {
     for (int i = 0; i < uPointCount; ++i) {
       vec3 to = uPointPosition[i].xyz - vWorld;
       float d = length(to);
-      float reach = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
+      float x = min(d / uPointPosition[i].w, 1.0);
+      float reach = 1.0 - x * x;
       // Half-wrapped so the ground beside a low fire is lit, not only what faces it.
       float facing = 0.35 + 0.65 * max(dot(vNormal, to / max(d, 1e-4)), 0.0);
       light += uPointColor[i] * (reach * reach * facing);
