@@ -1,6 +1,7 @@
 // Driver commands for setting up a picture: a worn tool for the durability bar.
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ bool SetDurabilityCommand(hearth::World& world, const std::vector<std::string>& 
   const float full = durability->Float().Default();
   const float current = std::fmax(0.0f, full > 0 ? std::fmin(value, full) : value);
   durability->SetValue(Emberwild::ItemProperty::Type::Float, Emberwild::ItemProperty::Float(current, full));
+  // A holder does not pass a property change on to its slot; setting the item again does.
+  std::shared_ptr<Emberwild::SavableItem> same = holder->CurrentItem();
+  holder->SetItem(std::move(same));
   return true;
 }
 
