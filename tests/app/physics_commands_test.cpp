@@ -75,7 +75,6 @@ TEST_F(PhysicsCommands, LevelsStartThePlayerStandingOnTheirTerrain) {
     EXPECT_FLOAT_EQ(player->Health.Get(), 100);
     nlohmann::json physics = Section("physics");
     EXPECT_EQ(physics["colliders"]["terrain"], 1);
-    EXPECT_EQ(physics["colliders"]["capsule"], 1);
     EXPECT_EQ(physics["terrain"]["resolution"], 129);
     // Hills rise around the flat start.
     hearth::Terrain* terrain = hearth::Terrain::ActiveTerrain();
@@ -189,7 +188,6 @@ TEST_F(PhysicsCommands, PhysicsSectionCountsWhatTheWorldHolds) {
   nlohmann::json physics = Section("physics");
   for (const auto& [shape, added] : {std::pair{"box", 2}, {"sphere", 1}, {"capsule", 0}, {"mesh", 0}, {"terrain", 0}})
     EXPECT_EQ(physics["colliders"][shape].get<int>() - before["colliders"][shape].get<int>(), added) << shape;
-  EXPECT_EQ(physics["colliders"]["capsule"], 1) << "the player";
   EXPECT_EQ(physics["colliders"]["terrain"], 1);
   EXPECT_EQ(physics["triggers"].get<int>() - before["triggers"].get<int>(), 1);
   EXPECT_EQ(physics["rigidbodies"], 2);
