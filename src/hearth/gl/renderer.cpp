@@ -37,7 +37,7 @@ constexpr int kMaxParticles = 4096;
 
 // Light and fog in the vertex shader: every triangle is flat and small, so per-vertex
 // light is per-face light, and the software rasteriser's fragment shader is one mix.
-constexpr const char* kLitVertex = R"(#version 330 core
+constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -56,13 +56,14 @@ uniform int uFogMode;
 uniform float uFogDensity;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uPointCount;
 out vec4 vColor;
 out float vKeep;
+#ifdef POINT_LIGHTS
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vAlbedo;
 out vec3 vLight;
+#endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vec3 n = normalize(iNormal * aNormal);
@@ -70,10 +71,12 @@ void main() {
   for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
   vec4 albedo = aColor * iColor;
   vColor = vec4(vec3(1.0) - exp(-albedo.rgb * light * uExposure), albedo.a);
+#ifdef POINT_LIGHTS
   vWorld = world.xyz;
   vNormal = n;
   vAlbedo = albedo.rgb * uExposure;
   vLight = light;
+#endif
   float d = length(world.xyz - uCamera);
   vKeep = 1.0;
   if (uFogMode == 1) vKeep = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
@@ -84,22 +87,26 @@ void main() {
 )";
 
 // Point lights per pixel: a fire's reach is a few units, smaller than the ground's cells,
-// so per-vertex light would miss it. Without point lights the vertex colour stands.
-constexpr const char* kLitFragment = R"(#version 330 core
+// so per-vertex light would miss it. Only what a light reaches is drawn with them (the
+// POINT_LIGHTS build): the software rasteriser pays for every varying of every pixel.
+constexpr const char* kLitFragment = R"(
 in vec4 vColor;
 in float vKeep;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+#ifdef POINT_LIGHTS
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vAlbedo;
 in vec3 vLight;
-uniform vec3 uFogColor;
 uniform int uPointCount;
 uniform vec4 uPointPosition[4];
 uniform vec3 uPointColor[4];
-out vec4 fragColor;
+#endif
 void main() {
   vec3 color = vColor.rgb;
-  if (uPointCount > 0) {
+#ifdef POINT_LIGHTS
+  {
     vec3 light = vLight;
     for (int i = 0; i < uPointCount; ++i) {
       vec3 to = uPointPosition[i].xyz - vWorld;
@@ -112,6 +119,7 @@ void main() {
     }
     color = vec3(1.0) - exp(-vAlbedo * light);
   }
+#endif
   fragColor = vec4(mix(uFogColor, color, vKeep), vColor.a);
 }
 )";
@@ -280,6 +288,13 @@ struct Translucent {
   Instance instance;
   float distance;
   int triangles;
+  bool pointLit;
+};
+
+// Where the lit program keeps its uniforms; one set for each of its two builds.
+struct LitLocations {
+  GLint viewProjection, camera, lightCount, lightDirection, lightColor, ambient, skyLight, exposure;
+  GLint fogMode, fogColor, fogDensity, fogStart, fogEnd, pointCount, pointPosition, pointColor;
 };
 
 struct Particle {
@@ -478,7 +493,12 @@ std::uint64_t HashTerrain(const Terrain& terrain, const TerrainColoring& colorin
 }  // namespace
 
 struct Renderer::Impl {
-  GLuint lit = 0, sky = 0, skyVao = 0, instanceBuffer = 0;
+  // The lit program without and with point lights.
+  GLuint lit[2] = {0, 0};
+  LitLocations litAt[2]{};
+  GLuint sky = 0, skyVao = 0, instanceBuffer = 0;
+  // The point lights' spheres of this frame, (position, range).
+  std::vector<glm::vec4> reach;
   GLuint particle = 0, particleVao = 0, particleBuffer = 0;
   GLsizeiptr particleCapacity = 0;
   std::vector<Particle> flames, smoke;
@@ -487,16 +507,13 @@ struct Renderer::Impl {
   std::map<const Terrain*, TerrainEntry> terrains;
   FrameStats stats;
   // Reused from frame to frame so a steady scene allocates nothing.
-  std::map<const GpuMesh*, std::vector<Instance>> batches;
+  std::map<const GpuMesh*, std::vector<Instance>> batches, pointBatches;
   std::vector<Translucent> translucent;
   std::vector<GLsizei> chunkCounts;
   std::vector<const void*> chunkOffsets;
 
   struct Uniforms {
-    GLint viewProjection, camera, lightCount, lightDirection, lightColor, ambient, skyLight, exposure;
-    GLint fogMode, fogColor, fogDensity, fogStart, fogEnd;
     GLint skyInverse, skyCamera, zenith, horizon, sunDirection, sunColor, skyMode, discCenter, discSize;
-    GLint pointCount, pointPosition, pointColor;
     GLint pViewProjection, pCamera, pRight, pUp, pFogMode, pFogDensity, pFogStart, pFogEnd, pFogColor, pAdditive;
   } u{};
 
@@ -505,7 +522,8 @@ struct Renderer::Impl {
     for (auto& [key, entry] : terrains) Free(entry.gpu);
     if (instanceBuffer != 0) glDeleteBuffers(1, &instanceBuffer);
     if (skyVao != 0) glDeleteVertexArrays(1, &skyVao);
-    if (lit != 0) glDeleteProgram(lit);
+    for (GLuint program : lit)
+      if (program != 0) glDeleteProgram(program);
     if (sky != 0) glDeleteProgram(sky);
     if (particle != 0) glDeleteProgram(particle);
     if (particleBuffer != 0) glDeleteBuffers(1, &particleBuffer);
@@ -661,13 +679,21 @@ struct Renderer::Impl {
     stats.triangles += mesh.indexCount / 3 * static_cast<int>(count);
   }
 
-  // The chunks of a terrain in view, in one call.
-  void DrawChunks(const TerrainEntry& terrain, const Instance& instance, const Frustum& frustum) {
+  // Whether a sphere lies within a point light's reach.
+  bool Reached(const glm::vec3& center, float radius) const {
+    for (const glm::vec4& light : reach)
+      if (glm::length(glm::vec3(light) - center) < light.w + radius) return true;
+    return false;
+  }
+
+  // The chunks of a terrain in view that a point light reaches (`pointLit`) or not, in one call.
+  void DrawChunks(const TerrainEntry& terrain, const Instance& instance, const Frustum& frustum, bool pointLit) {
     const glm::vec3 offset(instance.model[12], instance.model[13], instance.model[14]);
     chunkCounts.clear();
     chunkOffsets.clear();
     for (const TerrainChunk& chunk : terrain.chunks) {
       if (!frustum.Sees(chunk.center + offset, chunk.radius)) continue;
+      if (Reached(chunk.center + offset, chunk.radius) != pointLit) continue;
       chunkCounts.push_back(chunk.count);
       chunkOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(chunk.first) * sizeof(std::uint32_t)));
       stats.triangles += chunk.count / 3;
@@ -711,8 +737,20 @@ bool Renderer::Initialize(std::string& error) {
             std::to_string(epoxy_gl_version() % 10);
     return false;
   }
-  r.lit = Link(kLitVertex, kLitFragment, error);
-  if (r.lit == 0) return false;
+  const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+  for (int point = 0; point < 2; ++point) {
+    const std::string head = std::string("#version 330 core\n") + (point == 1 ? "#define POINT_LIGHTS\n" : "");
+    const std::string vertex = head + kLitVertex, fragment = head + kLitFragment;
+    const GLuint program = Link(vertex.c_str(), fragment.c_str(), error);
+    if (program == 0) return false;
+    r.lit[point] = program;
+    r.litAt[point] = {at(program, "uViewProjection"), at(program, "uCamera"),      at(program, "uLightCount"),
+                      at(program, "uLightDirection"), at(program, "uLightColor"),  at(program, "uAmbient"),
+                      at(program, "uSkyLight"),       at(program, "uExposure"),    at(program, "uFogMode"),
+                      at(program, "uFogColor"),       at(program, "uFogDensity"),  at(program, "uFogStart"),
+                      at(program, "uFogEnd"),         at(program, "uPointCount"),  at(program, "uPointPosition"),
+                      at(program, "uPointColor")};
+  }
   r.sky = Link(kSkyVertex, kSkyFragment, error);
   if (r.sky == 0) return false;
   r.particle = Link(kParticleVertex, kParticleFragment, error);
@@ -730,16 +768,10 @@ bool Renderer::Initialize(std::string& error) {
     glVertexAttribDivisor(location, 1);
   }
   glBindVertexArray(0);
-  const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-  r.u = {at(r.lit, "uViewProjection"), at(r.lit, "uCamera"),        at(r.lit, "uLightCount"),
-         at(r.lit, "uLightDirection"), at(r.lit, "uLightColor"),    at(r.lit, "uAmbient"),
-         at(r.lit, "uSkyLight"),       at(r.lit, "uExposure"),      at(r.lit, "uFogMode"),
-         at(r.lit, "uFogColor"),       at(r.lit, "uFogDensity"),    at(r.lit, "uFogStart"),
-         at(r.lit, "uFogEnd"),         at(r.sky, "uInverseViewProjection"), at(r.sky, "uCamera"),
+  r.u = {at(r.sky, "uInverseViewProjection"), at(r.sky, "uCamera"),
          at(r.sky, "uZenith"),         at(r.sky, "uHorizon"),       at(r.sky, "uSunDirection"),
          at(r.sky, "uSunColor"),       at(r.sky, "uMode"),          at(r.sky, "uDiscCenter"),
-         at(r.sky, "uDiscSize"),     at(r.lit, "uPointCount"),    at(r.lit, "uPointPosition"),
-         at(r.lit, "uPointColor"),   at(r.particle, "uViewProjection"), at(r.particle, "uCamera"),
+         at(r.sky, "uDiscSize"),     at(r.particle, "uViewProjection"), at(r.particle, "uCamera"),
          at(r.particle, "uRight"),   at(r.particle, "uUp"),       at(r.particle, "uFogMode"),
          at(r.particle, "uFogDensity"), at(r.particle, "uFogStart"), at(r.particle, "uFogEnd"),
          at(r.particle, "uFogColor"), at(r.particle, "uAdditive")};
@@ -849,31 +881,38 @@ void Renderer::Render(World& world, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  glUseProgram(r.lit);
-  glUniformMatrix4fv(r.u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(r.u.camera, 1, glm::value_ptr(cameraPosition));
-  glUniform1i(r.u.lightCount, lightCount);
-  if (lightCount > 0) {
-    glUniform3fv(r.u.lightDirection, lightCount, glm::value_ptr(directions[0]));
-    glUniform3fv(r.u.lightColor, lightCount, glm::value_ptr(colors[0]));
-  }
-  glUniform3fv(r.u.ambient, 1, glm::value_ptr(ambient));
-  glUniform3fv(r.u.skyLight, 1, glm::value_ptr(skyLight));
-  glUniform1f(r.u.exposure, 1.0f);
-  glUniform1i(r.u.fogMode, settings.m_Fog ? static_cast<int>(settings.m_FogMode) : 0);
-  glUniform3f(r.u.fogColor, horizon.r, horizon.g, horizon.b);
-  glUniform1f(r.u.fogDensity, settings.m_FogDensity);
-  glUniform1f(r.u.fogStart, settings.m_FogStartDistance);
-  glUniform1f(r.u.fogEnd, settings.m_FogEndDistance);
-  glUniform1i(r.u.pointCount, pointCount);
-  if (pointCount > 0) {
-    glUniform4fv(r.u.pointPosition, pointCount, glm::value_ptr(pointPositions[0]));
-    glUniform3fv(r.u.pointColor, pointCount, glm::value_ptr(pointColors[0]));
+  r.reach.assign(pointPositions, pointPositions + pointCount);
+  for (int point = 0; point < 2; ++point) {
+    const LitLocations& at = r.litAt[point];
+    glUseProgram(r.lit[point]);
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(at.camera, 1, glm::value_ptr(cameraPosition));
+    glUniform1i(at.lightCount, lightCount);
+    if (lightCount > 0) {
+      glUniform3fv(at.lightDirection, lightCount, glm::value_ptr(directions[0]));
+      glUniform3fv(at.lightColor, lightCount, glm::value_ptr(colors[0]));
+    }
+    glUniform3fv(at.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(at.skyLight, 1, glm::value_ptr(skyLight));
+    glUniform1f(at.exposure, 1.0f);
+    glUniform1i(at.fogMode, settings.m_Fog ? static_cast<int>(settings.m_FogMode) : 0);
+    glUniform3f(at.fogColor, horizon.r, horizon.g, horizon.b);
+    glUniform1f(at.fogDensity, settings.m_FogDensity);
+    glUniform1f(at.fogStart, settings.m_FogStartDistance);
+    glUniform1f(at.fogEnd, settings.m_FogEndDistance);
+    if (point == 1) {
+      glUniform1i(at.pointCount, pointCount);
+      if (pointCount > 0) {
+        glUniform4fv(at.pointPosition, pointCount, glm::value_ptr(pointPositions[0]));
+        glUniform3fv(at.pointColor, pointCount, glm::value_ptr(pointColors[0]));
+      }
+    }
   }
 
   // ---- solid objects by mesh, one call per mesh, then the terrain they stand in front of ----
   const TerrainColoring coloring = TerrainPaint::Active();
   for (auto& [mesh, list] : r.batches) list.clear();
+  for (auto& [mesh, list] : r.pointBatches) list.clear();
   r.translucent.clear();
   for (Component* component : world.FindObjectsOfType(MeshRenderer::StaticType())) {
     const auto& renderer = static_cast<const MeshRenderer&>(*component);
@@ -887,23 +926,37 @@ void Renderer::Render(World& world, int width, int height) {
     const glm::mat4 model = WorldMatrix(renderer.GetTransform());
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
-    if (!frustum.Sees(glm::vec3(model * glm::vec4(mesh->center, 1)), mesh->radius * scale)) continue;
+    const glm::vec3 center(model * glm::vec4(mesh->center, 1));
+    if (!frustum.Sees(center, mesh->radius * scale)) continue;
     ++r.stats.objects;
+    const bool pointLit = !r.reach.empty() && r.Reached(center, mesh->radius * scale);
     if (color.a < 1) {
       const float distance = glm::length(glm::vec3(model[3]) - cameraPosition);
-      r.translucent.push_back({mesh, MakeInstance(model, color), distance, mesh->indexCount / 3});
+      r.translucent.push_back({mesh, MakeInstance(model, color), distance, mesh->indexCount / 3, pointLit});
     } else {
-      r.batches[mesh].push_back(MakeInstance(model, color));
+      (pointLit ? r.pointBatches : r.batches)[mesh].push_back(MakeInstance(model, color));
     }
   }
+  glUseProgram(r.lit[0]);
   for (auto& [mesh, list] : r.batches)
     if (!list.empty()) r.Draw(*mesh, list.data(), list.size());
+  if (!r.reach.empty()) {
+    glUseProgram(r.lit[1]);
+    for (auto& [mesh, list] : r.pointBatches)
+      if (!list.empty()) r.Draw(*mesh, list.data(), list.size());
+  }
   for (Component* component : world.FindObjectsOfType(Terrain::StaticType())) {
     const auto& terrain = static_cast<const Terrain&>(*component);
     if (!terrain.IsActiveAndEnabled()) continue;
     const TerrainEntry& entry = r.TerrainMesh(terrain, coloring);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), ToGlm(terrain.GetTransform().Position()));
-    r.DrawChunks(entry, MakeInstance(model, Color::White()), frustum);
+    const Instance instance = MakeInstance(model, Color::White());
+    glUseProgram(r.lit[0]);
+    r.DrawChunks(entry, instance, frustum, false);
+    if (!r.reach.empty()) {
+      glUseProgram(r.lit[1]);
+      r.DrawChunks(entry, instance, frustum, true);
+    }
   }
 
   // ---- sky where nothing was drawn ----
@@ -941,10 +994,12 @@ void Renderer::Render(World& world, int width, int height) {
   if (!r.translucent.empty()) {
     std::sort(r.translucent.begin(), r.translucent.end(),
               [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
-    glUseProgram(r.lit);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const Translucent& item : r.translucent) r.Draw(*item.mesh, &item.instance, 1);
+    for (const Translucent& item : r.translucent) {
+      glUseProgram(r.lit[item.pointLit ? 1 : 0]);
+      r.Draw(*item.mesh, &item.instance, 1);
+    }
     glDisable(GL_BLEND);
   }
 
