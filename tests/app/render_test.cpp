@@ -40,18 +40,19 @@ class Picture {
   bool Loaded() const { return m_Pixels != nullptr; }
   int Width() const { return m_Width; }
   int Height() const { return m_Height; }
-  /// Mean colour of rows [first, last), 0..255, top row 0.
-  Rgb Rows(int first, int last) const {
+  /// Mean colour of rows [first, last), 0..255, top row 0; of the columns [left, right) when given.
+  Rgb Rows(int first, int last, int left = 0, int right = -1) const {
+    if (right < 0) right = m_Width;
     Rgb sum;
     for (int y = first; y < last; ++y) {
-      for (int x = 0; x < m_Width; ++x) {
+      for (int x = left; x < right; ++x) {
         const unsigned char* p = m_Pixels + (static_cast<std::size_t>(y) * m_Width + x) * 3;
         sum.r += p[0];
         sum.g += p[1];
         sum.b += p[2];
       }
     }
-    const double n = static_cast<double>((last - first) * m_Width);
+    const double n = static_cast<double>((last - first) * (right - left));
     return {sum.r / n, sum.g / n, sum.b / n};
   }
   std::size_t DistinctColours() const {
@@ -102,8 +103,9 @@ TEST_F(Screenshot, TheForestByDayShowsSkyAboveAndGroundBelow) {
   EXPECT_EQ(picture.Width(), 320);
   EXPECT_EQ(picture.Height(), 180);
 
-  // The sky material's day tint (0.62, 0.78, 0.95) fills the top of the view at noon.
-  const Rgb sky = picture.Rows(0, 6);
+  // The sky material's day tint (0.62, 0.78, 0.95) fills the top of the view at noon, left of
+  // the vitals bars at the top centre.
+  const Rgb sky = picture.Rows(0, 6, picture.Width() / 10, picture.Width() * 35 / 100);
   EXPECT_NEAR(sky.r, 0.62 * 255, 14);
   EXPECT_NEAR(sky.g, 0.78 * 255, 14);
   EXPECT_NEAR(sky.b, 0.95 * 255, 14);
