@@ -325,15 +325,21 @@ std::uint64_t SeedOf(const glm::vec3& position) {
 void EmitParticles(const ParticleSystem& emitter, const glm::vec3& origin, double elapsed,
                    std::vector<Particle>& out) {
   const float rate = emitter.m_EmissionRate, life = emitter.m_StartLifetime, size = emitter.m_StartSize;
-  if (!(rate > 0) || !(life > 0) || !(size > 0) || !(elapsed >= 0)) return;
+  if (!(rate > 0) || !(life > 0) || !(size > 0) || !(elapsed >= 0) || !std::isfinite(rate) ||
+      !std::isfinite(life) || !std::isfinite(size))
+    return;
   const double newest = std::floor(elapsed * rate);
+  // Past this a particle's number is no longer exact in a double (nor fits the hash).
+  if (!(newest < 1e15)) return;
   double oldest = std::max(0.0, std::ceil((elapsed - life) * rate));
   oldest = std::max(oldest, newest - (kMaxParticlesPerEmitter - 1));
   const double last = emitter.m_Loop ? newest : std::min(newest, std::ceil(static_cast<double>(life) * rate) - 1);
   const Color c = emitter.m_StartColor;
   const bool smoke = c.a < 1;
   const std::uint64_t seed = SeedOf(origin);
-  for (double k = oldest; k <= last && out.size() < static_cast<std::size_t>(kMaxParticles); k += 1) {
+  const int count = last < oldest ? 0 : static_cast<int>(last - oldest) + 1;
+  for (int n = 0; n < count && out.size() < static_cast<std::size_t>(kMaxParticles); ++n) {
+    const double k = oldest + n;
     const auto index = static_cast<std::uint64_t>(k);
     const float age = static_cast<float>(elapsed - k / rate);
     if (age < 0 || age >= life) continue;
