@@ -217,6 +217,22 @@ TEST_F(StartupTest, SavedHotbarKeepsItsPlacesBeforeTheStartingHotbarItems) {
   EXPECT_EQ(Of(hotbar[2]), Held{});
 }
 
+// The world comes back on the first frame too: the saved building stands again.
+TEST_F(StartupTest, StartRebuildsTheSavedBuildings) {
+  ASSERT_TRUE(Prefs().SetInt(Key("buildingCount"), 1));
+  Texts("0buildName", {"Foundation", "Pillar"});
+  ASSERT_TRUE(PrefArrays::SetVector3Array(Key("0buildPos"),
+                                          std::vector<hearth::Vector3>{{40, 1, 40}, {40, 2, 40}}, Prefs()));
+  ASSERT_TRUE(PrefArrays::SetQuaternionArray(
+      Key("0buildRot"), std::vector<hearth::Quaternion>{hearth::Quaternion(), hearth::Quaternion()}, Prefs()));
+  Load("forest2");
+  Run(0.1);
+  EXPECT_EQ(startup->Report().buildings, 1);
+  hearth::GameObject* holder = world->Find("Building_bk");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->GetTransform().ChildCount(), 2);
+}
+
 struct DeviceCase {
   const char* model;
   bool halved;
