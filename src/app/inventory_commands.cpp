@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/commands.h"
 #include "app/state.h"
 #include "hearth/type_registry.h"
 #include "hearth/ui_driver.h"
@@ -369,6 +371,30 @@ bool DragSlotCommand(hearth::World& world, const std::vector<std::string>& args,
   world.FlushDestroyed();
   return dragged;
 }
+
+bool EmptyCollectionCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1) {
+    error = "usage: empty-collection Inventory|Hotbar|Equipment";
+    return false;
+  }
+  InventoryController* inventory = FindInventory(world, error);
+  if (inventory == nullptr) return false;
+  const std::vector<std::shared_ptr<ItemHolder>>* holders = nullptr;
+  if (args[0] == "Inventory") holders = &inventory->m_InventoryCollection;
+  if (args[0] == "Hotbar") holders = &inventory->m_HotbarCollection;
+  if (args[0] == "Equipment") holders = &inventory->m_EquipmentHolders;
+  if (holders == nullptr) {
+    error = "unknown collection '" + args[0] + "' (Inventory, Hotbar, Equipment)";
+    return false;
+  }
+  for (const std::shared_ptr<ItemHolder>& holder : *holders)
+    if (holder->HasItem()) holder->SetItem(nullptr);
+  return true;
+}
+
+namespace {
+const CommandEntry kEmptyCollection("empty-collection", EmptyCollectionCommand);
+}  // namespace
 
 bool HoldKeyCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   if (args.size() != 2 || (args[0] != "shift" && args[0] != "split") || (args[1] != "down" && args[1] != "up")) {

@@ -33,6 +33,9 @@ bool ReleaseSlotCommand(hearth::World& world, const std::vector<std::string>& ar
 /// drag-slot CONTAINER INDEX (CONTAINER INDEX | at X Y) [shift] [split] [left|right|middle]: presses
 /// the slot, drags and releases over another slot or at a screen point.
 bool DragSlotCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error);
+/// empty-collection Inventory|Hotbar|Equipment: empties every holder of the collection at once
+/// (a bag emptied by hand: nothing is dropped or saved, the jewel wallet is left alone).
+bool EmptyCollectionCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error);
 /// hold-key shift|split down|up: holds or lets go of a key until told otherwise.
 bool HoldKeyCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error);
 

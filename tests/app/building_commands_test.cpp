@@ -101,6 +101,7 @@ TEST_F(BuildingCommands, AFoundationAndAWallArePlacedAndShownAndComeDownTogether
 }
 
 TEST_F(BuildingCommands, RefusalsAreStateAndBadWordsAreErrors) {
+  Run("empty-collection", {"Inventory"});  // the level's starting wood and stone would pay
   Run("build", {"Foundation"});
   Run("aim", {"0", "1", "0"});
   Frames(2);

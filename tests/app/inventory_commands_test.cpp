@@ -15,10 +15,16 @@ namespace {
 using Json = nlohmann::json;
 using Words = std::vector<std::string>;
 
-// The forest level from the game's own content.
+// The forest level from the game's own content, past its first frame, its bag and hotbar
+// emptied of the level's starting items.
 class InventoryCommands : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(world.LoadSceneNow("forest2")); }
+  void SetUp() override {
+    ASSERT_TRUE(world.LoadSceneNow("forest2"));
+    world.Step(1.0 / 60);
+    Run(app::EmptyCollectionCommand, {"Inventory"});
+    Run(app::EmptyCollectionCommand, {"Hotbar"});
+  }
   void TearDown() override { Emberwild::InventoryKeys::Reset(); }
 
   Json Section(const std::string& name) {

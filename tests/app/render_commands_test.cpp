@@ -15,13 +15,14 @@ namespace {
 using Json = nlohmann::json;
 using Words = std::vector<std::string>;
 
-// The forest level with a stone hatchet (a tool with "Durability") and wood in the inventory.
+// The forest level, its starting items taken out, with a stone hatchet (a tool with "Durability") and wood in the inventory.
 class SetDurability : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world.LoadSceneNow("forest2"));
     world.Step(1.0 / 60);
     std::string error;
+    ASSERT_TRUE(app::EmptyCollectionCommand(world, {"Inventory"}, error)) << error;
     ASSERT_TRUE(app::AddItemCommand(world, {"Inventory", "Stone Hatchet", "1"}, error)) << error;
     ASSERT_TRUE(app::AddItemCommand(world, {"Inventory", "Wood", "3"}, error)) << error;
   }
