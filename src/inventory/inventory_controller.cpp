@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "framework/game_controller.h"
+#include "framework/language.h"
 #include "framework/window.h"
 #include "hearth/camera.h"
 #include "hearth/collider.h"
@@ -42,8 +43,7 @@ using HealthCallback = Callback<void(HealthEventData)>;
 using DeathCallback = Callback<void()>;
 
 bool English() {
-  const hearth::Preferences& prefs = hearth::World::Current().Prefs();
-  return prefs.HasKey("Language") && prefs.GetString("Language") == "English";
+  return PrefersEnglish(hearth::World::Current().Prefs());
 }
 
 // Uniform over all rotations, from the world's seeded generator.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "crafting/anvil.h"
+#include "framework/language.h"
 #include "framework/touch_joystick.h"
 #include "hearth/input.h"
 #include "hearth/log.h"
@@ -237,8 +238,7 @@ void PlayerInputHandler::SelectBuilda() {
       player->SelectBuildable.TryStart();
     return;
   }
-  hearth::Preferences& prefs = GetWorld().Prefs();
-  const bool english = prefs.HasKey("Language") && prefs.GetString("Language") == "English";
+  const bool english = PrefersEnglish(GetWorld().Prefs());
   if (Tipsys* tips = Tipsys::Instance()) tips->showtips(english ? kNeedPlanEnglish : kNeedPlanChinese);
 }
 

@@ -1,5 +1,6 @@
 #include "player/player_vitals_gui.h"
 
+#include "framework/language.h"
 #include "hearth/field_codec.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
@@ -23,10 +24,6 @@ constexpr Label kLabels[] = {
     {&PlayerVitalsGUI::m_ThirstLabel, "口渴", "Thirst"},
     {&PlayerVitalsGUI::m_HungerLabel, "饥饿", "Hunger"},
 };
-
-bool IsEnglish(const hearth::Preferences& prefs) {
-  return prefs.HasKey("Language") && prefs.GetString("Language") == "English";
-}
 
 void Fill(const hearth::Ref<hearth::Image>& bar, const Value<float>& value) {
   // SetFillAmount clamps to 0..1.
@@ -65,7 +62,7 @@ void PlayerVitalsGUI::Start() {
 }
 
 void PlayerVitalsGUI::WriteLabels() {
-  const bool english = IsEnglish(GetWorld().Prefs());
+  const bool english = PrefersEnglish(GetWorld().Prefs());
   for (const Label& label : kLabels) {
     const hearth::Ref<hearth::Text>& text = this->*label.field;
     if (text) text->m_Text = english ? label.english : label.chinese;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "framework/language.h"
 #include "hearth/preferences.h"
 
 namespace Emberwild {
@@ -49,8 +50,7 @@ const GameTaskInfo* FindGameTask(GameTaskId task, std::string_view level) {
 }
 
 std::string_view GameTaskTip(const GameTaskInfo& info, const hearth::Preferences& prefs) {
-  const bool english = prefs.HasKey("Language") && prefs.GetString("Language") == "English";
-  return english ? info.english : info.chinese;
+  return PrefersEnglish(prefs) ? info.english : info.chinese;
 }
 
 std::optional<GameTaskId> GameTaskFromNumber(int number) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/language.h"
 #include "hearth/field_codec.h"
 #include "hearth/preferences.h"
 #include "inventory/inventory_controller.h"
@@ -43,10 +44,6 @@ int g_LivingMainUis = 0;
 JewelObserver* g_PreviousObserver = nullptr;
 
 bool IsJewel(const ItemHolder& holder) { return holder.HasItem() && holder.CurrentItem()->Name() == kJewelItemName; }
-
-bool English(const hearth::Preferences& prefs) {
-  return prefs.HasKey("Language") && prefs.GetString("Language") == "English";
-}
 
 }  // namespace
 
@@ -94,7 +91,7 @@ void MainUi::openMap() {
 }
 
 void MainUi::locktips() {
-  if (Tipsys* tips = Tipsys::Instance()) tips->showtips(English(GetWorld().Prefs()) ? kLockedEnglish : kLockedChinese);
+  if (Tipsys* tips = Tipsys::Instance()) tips->showtips(PrefersEnglish(GetWorld().Prefs()) ? kLockedEnglish : kLockedChinese);
 }
 
 }  // namespace Emberwild

@@ -11,6 +11,7 @@
 #include "app/driver.h"
 #include "app/expect.h"
 #include "app/script_lexer.h"
+#include "program_support.h"
 
 namespace {
 
@@ -168,14 +169,7 @@ TEST(Driver, FileStoreKeepsValuesBetweenRuns) {
 
 
 // The program itself: what a command-line user sees.
-std::string Capture(const std::string& command, int& status) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  status = WEXITSTATUS(pclose(pipe));
-  return output;
-}
+using emberwild_test::Capture;
 
 TEST(Program, HelpVersionAndBadOptions) {
   int status = 0;

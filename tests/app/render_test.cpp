@@ -1,96 +1,24 @@
 // The windowed front end's pictures, made offscreen by the emberwild program itself.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-#include <set>
 #include <string>
 
 #include "app/front_end.h"
-#include "support/temp_dir.h"
+#include "program_support.h"
 
 namespace {
 
-std::string Capture(const std::string& command, int& status) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  status = WEXITSTATUS(pclose(pipe));
-  return output;
-}
+using emberwild_test::Capture;
+using emberwild_test::Picture;
+using emberwild_test::Rgb;
 
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-class Picture {
- public:
-  explicit Picture(const std::string& path) {
-    int channels = 0;
-    m_Pixels = stbi_load(path.c_str(), &m_Width, &m_Height, &channels, 3);
-  }
-  ~Picture() { stbi_image_free(m_Pixels); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-
-  bool Loaded() const { return m_Pixels != nullptr; }
-  int Width() const { return m_Width; }
-  int Height() const { return m_Height; }
-  /// Mean colour of rows [first, last), 0..255, top row 0; of the columns [left, right) when given.
-  Rgb Rows(int first, int last, int left = 0, int right = -1) const {
-    if (right < 0) right = m_Width;
-    Rgb sum;
-    for (int y = first; y < last; ++y) {
-      for (int x = left; x < right; ++x) {
-        const unsigned char* p = m_Pixels + (static_cast<std::size_t>(y) * m_Width + x) * 3;
-        sum.r += p[0];
-        sum.g += p[1];
-        sum.b += p[2];
-      }
-    }
-    const double n = static_cast<double>((last - first) * (right - left));
-    return {sum.r / n, sum.g / n, sum.b / n};
-  }
-  std::size_t DistinctColours() const {
-    std::set<int> colours;
-    for (int i = 0; i < m_Width * m_Height; ++i)
-      colours.insert(m_Pixels[i * 3] << 16 | m_Pixels[i * 3 + 1] << 8 | m_Pixels[i * 3 + 2]);
-    return colours.size();
-  }
-
- private:
-  unsigned char* m_Pixels = nullptr;
-  int m_Width = 0, m_Height = 0;
-};
-
-class Screenshot : public ::testing::Test {
+class Screenshot : public emberwild_test::ScreenshotTest {
  protected:
   // Renders a scene at an hour; false (and the test skipped) only when no GL can be made.
   bool Render(const std::string& scene, int hour, const std::string& file) {
-    const std::string script = (dir.Path() / (scene + ".ews")).string();
-    std::ofstream(script) << "load " << scene << "\ntime " << hour << "\nstep 0.1\n";
-    path = (dir.Path() / file).string();
-    int status = 0;
-    output = Capture(std::string(EMBERWILD_BINARY) + " --screenshot '" + path + "' --script '" + script +
-                         "' --size 320x180",
-                     status);
-    if (status != 0 && (output.find("cannot open a window") != std::string::npos ||
-                        output.find("cannot start the video system") != std::string::npos ||
-                        output.find("cannot create an OpenGL") != std::string::npos)) {
-      noGl = true;
-      return false;
-    }
-    EXPECT_EQ(status, 0) << output;
-    return status == 0;
+    return Shoot("load " + scene + "\ntime " + std::to_string(hour) + "\nstep 0.1\n", file);
   }
-  emberwild_test::TempDir dir{"emberwild-shot"};
-  std::string path;
-  std::string output;
-  bool noGl = false;
 };
 
 TEST_F(Screenshot, TheForestByDayShowsSkyAboveAndGroundBelow) {
