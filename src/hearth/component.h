@@ -85,6 +85,7 @@ class Behaviour : public Component {
   bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool m_Started = false;
   bool m_StartPending = false;
+  std::size_t m_PendingSlot = SIZE_MAX;  // index in the world's pending starts while m_StartPending
   std::size_t m_UpdateSlot = SIZE_MAX;
   int m_RoutineCount = 0;
 };

@@ -172,7 +172,10 @@ void World::Unregister(Component& component) {
       ++m_BehaviourHoles;
     }
     behaviour.m_UpdateSlot = SIZE_MAX;
-    if (behaviour.m_StartPending) std::replace(m_PendingStarts.begin(), m_PendingStarts.end(), &behaviour, (Behaviour*)nullptr);
+    // By its slot: destroying many objects before their first frame stays linear.
+    const std::size_t slot = behaviour.m_PendingSlot;
+    if (behaviour.m_StartPending && slot < m_PendingStarts.size() && m_PendingStarts[slot] == &behaviour)
+      m_PendingStarts[slot] = nullptr;
   }
 }
 
@@ -224,6 +227,7 @@ void World::Activate(Behaviour& behaviour) {
   behaviour.m_EnabledCalled = true;
   if (!behaviour.m_Started && !behaviour.m_StartPending) {
     behaviour.m_StartPending = true;
+    behaviour.m_PendingSlot = m_PendingStarts.size();
     m_PendingStarts.push_back(&behaviour);
   }
   behaviour.OnEnable();
@@ -627,22 +631,24 @@ void World::Step(double deltaTime) {
 
 void World::RunStarts() {
   if (m_PendingStarts.empty()) return;
-  std::vector<Behaviour*> waiting;
-  // Starts may enable or create more behaviours; those start in this same pass.
+  // Starts may enable or create more behaviours; those start in this same pass. One whose
+  // OnEnable has not run (disabled meanwhile) keeps its place for a later pass.
   for (std::size_t i = 0; i < m_PendingStarts.size(); ++i) {
     Behaviour* behaviour = m_PendingStarts[i];
-    if (behaviour == nullptr) continue;
-    if (!behaviour->m_EnabledCalled) {
-      waiting.push_back(behaviour);
-      continue;
-    }
+    if (behaviour == nullptr || !behaviour->m_EnabledCalled) continue;
     behaviour->m_StartPending = false;
     behaviour->m_Started = true;
     m_PendingStarts[i] = nullptr;
     behaviour->Start();
   }
-  std::erase(waiting, nullptr);
-  m_PendingStarts = std::move(waiting);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_PendingStarts.size(); ++i) {
+    Behaviour* behaviour = m_PendingStarts[i];
+    if (behaviour == nullptr) continue;
+    behaviour->m_PendingSlot = kept;
+    m_PendingStarts[kept++] = behaviour;
+  }
+  m_PendingStarts.resize(kept);
 }
 
 void World::RunUpdates(int phase) {

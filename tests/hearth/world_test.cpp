@@ -21,6 +21,19 @@ class WorldTest : public ::testing::Test {
   World world{hearth::WorldOptions{.contentRoot = hearth_test::TestContent()}};
 };
 
+// Destroys its target at once in its Start, as a spawner that clears what it replaces.
+class StartDestroyer : public hearth::Behaviour {
+  HEARTH_TYPE(StartDestroyer, hearth::Behaviour)
+ public:
+  Ref<GameObject> m_Target;
+
+ protected:
+  void Start() override {
+    if (m_Target) hearth::DestroyImmediate(m_Target.Get());
+  }
+};
+HEARTH_REGISTER(StartDestroyer) {}
+
 Recorder& AddRecorder(GameObject& object, std::string label) {
   auto* recorder = object.AddComponent<Recorder>();
   recorder->m_Label = std::move(label);
@@ -83,6 +96,26 @@ TEST_F(WorldTest, DisabledBehaviourAwakesButNeitherEnablesNorStarts) {
   world.Step(kFrame);
   std::vector<std::string> expected{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"};
   EXPECT_EQ(Journal(), expected);
+}
+
+TEST_F(WorldTest, ABehaviourWaitingToStartCanBeDestroyedByAnotherStart) {
+  // The first waits (switched off before its first frame); the second's Start destroys it in
+  // the same pass, so nothing of it may be left for a later pass.
+  GameObject& waiting = world.CreateGameObject("Waiting");
+  Recorder& recorder = AddRecorder(waiting, "w");
+  recorder.SetEnabled(false);
+  GameObject& spawner = world.CreateGameObject("Spawner");
+  spawner.AddComponent<StartDestroyer>()->m_Target = Ref<GameObject>(&waiting);
+  GameObject& later = world.CreateGameObject("Later");
+  AddRecorder(later, "l");
+  world.Step(kFrame);
+  world.Step(kFrame);
+  std::vector<std::string> labelled;  // the labels are set after Awake and OnEnable
+  for (const std::string& line : Journal())
+    if (line.front() != '.') labelled.push_back(line);
+  const std::vector<std::string> expected{"w.OnDisable", "w.OnDestroy", "l.Start",      "l.Update",
+                                          "l.LateUpdate", "l.Update",   "l.LateUpdate"};
+  EXPECT_EQ(labelled, expected);
 }
 
 TEST_F(WorldTest, DeactivationDisablesChildrenAndReactivationDoesNotStartAgain) {
