@@ -12,6 +12,7 @@
 #include "app/driver.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "program_support.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ class AnvilLevel {
 
   /// Runs the script; the exit code, with every printed line in `out`.
   int Run(const std::string& script, std::string& out) const {
-    std::istringstream in(script);
-    std::ostringstream printed;
-    app::Driver driver(printed, app::DriverOptions{.contentRoot = content.Root()});
-    const int code = driver.Run(in);
-    out = printed.str();
-    return code;
+    return emberwild_test::RunScript(content.Root(), script, out);
   }
 
   hearth_test::TempContent content;

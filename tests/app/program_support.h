@@ -1,5 +1,5 @@
 #pragma once
-// Running the emberwild program from a test and reading the pictures it writes.
+// Running the emberwild program or its driver from a test, and reading the pictures it writes.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "app/driver.h"
 #include "support/temp_dir.h"
 
 namespace emberwild_test {
@@ -23,6 +25,17 @@ inline std::string Capture(const std::string& command, int& status) {
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
   status = WEXITSTATUS(pclose(pipe));
   return output;
+}
+
+/// Runs a driver script in this process over the content at `contentRoot`; the exit code,
+/// with every printed line in `out`.
+inline int RunScript(const std::string& contentRoot, const std::string& script, std::string& out) {
+  std::istringstream in(script);
+  std::ostringstream printed;
+  app::Driver driver(printed, app::DriverOptions{.contentRoot = contentRoot});
+  const int code = driver.Run(in);
+  out = printed.str();
+  return code;
 }
 
 /// A mean colour, 0..255 per channel.
