@@ -1,7 +1,9 @@
 #include "persistence/world_save.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "building/building_holder.h"
@@ -15,6 +17,7 @@
 #include "inventory/inventory_controller.h"
 #include "persistence/level_save.h"
 #include "persistence/pref_arrays.h"
+#include "persistence/stored_bounds.h"
 #include "world/mineable_object.h"
 
 namespace Emberwild {
@@ -141,14 +144,44 @@ void PlacePieces(BuildingHolder& holder) {
     }
 }
 
-void RestoreBuilding(hearth::World& world, PieceSource& pieces, const std::string& level, int index,
-                     const hearth::Preferences& prefs) {
-  const std::vector<std::string> names =
-      PrefArrays::GetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildName), prefs);
-  const std::vector<hearth::Vector3> positions =
-      PrefArrays::GetVector3Array(WorldKeys::Building(level, index, WorldKeys::BuildPosition), prefs);
-  const std::vector<hearth::Quaternion> rotations =
-      PrefArrays::GetQuaternionArray(WorldKeys::Building(level, index, WorldKeys::BuildRotation), prefs);
+// A restore's limits: the count key can claim any number, but only buildings whose keys exist
+// are made, and never more than a level could hold, so a damaged count cannot stall the start.
+struct BuildingBudget {
+  StoredBounds bounds{"[StartupItems]"};
+  int piecesLeft = kMaxRestoredPieces;
+};
+
+hearth::Vector3 PlaceAt(const std::vector<hearth::Vector3>& values, std::size_t index, BuildingBudget& budget,
+                        const std::string& key) {
+  const hearth::Vector3 place = At(values, index, hearth::Vector3{});
+  return budget.bounds.Finite(key, place) ? place : hearth::Vector3{};
+}
+
+hearth::Quaternion TurnAt(const std::vector<hearth::Quaternion>& values, std::size_t index, BuildingBudget& budget,
+                          const std::string& key) {
+  const hearth::Quaternion turn = At(values, index, hearth::Quaternion::Identity());
+  if (!budget.bounds.Finite(key, turn)) return hearth::Quaternion::Identity();
+  const float length = std::sqrt(turn.x * turn.x + turn.y * turn.y + turn.z * turn.z + turn.w * turn.w);
+  if (length > 1e-6f) return {turn.x / length, turn.y / length, turn.z / length, turn.w / length};
+  budget.bounds.Warn(key, "held a rotation of length 0; no rotation was used");
+  return hearth::Quaternion::Identity();
+}
+
+bool RestoreBuilding(hearth::World& world, PieceSource& pieces, const std::string& level, int index,
+                     const hearth::Preferences& prefs, BuildingBudget& budget) {
+  const std::string nameKey = WorldKeys::Building(level, index, WorldKeys::BuildName);
+  if (!prefs.HasKey(nameKey)) return false;
+  const std::string positionKey = WorldKeys::Building(level, index, WorldKeys::BuildPosition);
+  const std::string rotationKey = WorldKeys::Building(level, index, WorldKeys::BuildRotation);
+  std::vector<std::string> names = PrefArrays::GetStringArray(nameKey, prefs);
+  const std::vector<hearth::Vector3> positions = PrefArrays::GetVector3Array(positionKey, prefs);
+  const std::vector<hearth::Quaternion> rotations = PrefArrays::GetQuaternionArray(rotationKey, prefs);
+  if (names.size() > static_cast<std::size_t>(budget.piecesLeft)) {
+    budget.bounds.Warn(nameKey, "holds " + std::to_string(names.size()) + " pieces, more than the " +
+                                    std::to_string(kMaxRestoredPieces) + " a level restores; the rest were left out");
+    names.resize(static_cast<std::size_t>(budget.piecesLeft));
+  }
+  budget.piecesLeft -= static_cast<int>(names.size());
   if (positions.size() < names.size() || rotations.size() < names.size())
     hearth::Log::Warning("[StartupItems] - Building " + std::to_string(index) + " of " + level +
                          " has fewer places than pieces; the rest stand at the origin.");
@@ -159,10 +192,11 @@ void RestoreBuilding(hearth::World& world, PieceSource& pieces, const std::strin
   root.SetActive(false);
   auto* holder = root.AddComponent<BuildingHolder>();
   for (std::size_t j = 0; j < names.size(); ++j)
-    RestorePiece(pieces, root.GetTransform(), names[j], At(positions, j, hearth::Vector3{}),
-                 At(rotations, j, hearth::Quaternion::Identity()));
+    RestorePiece(pieces, root.GetTransform(), names[j], PlaceAt(positions, j, budget, positionKey),
+                 TurnAt(rotations, j, budget, rotationKey));
   root.SetActive(true);
   PlacePieces(*holder);
+  return true;
 }
 
 }  // namespace
@@ -196,27 +230,47 @@ bool WriteStonesData(InventoryController& inventory, hearth::Preferences& prefs)
 
 int RestoreBuildData(InventoryController& inventory, hearth::Preferences& prefs) {
   const std::string& level = inventory.SceneName;
-  const int count = prefs.GetInt(LevelKeys::Level(level, WorldKeys::BuildingCount));
-  if (count <= 0) return 0;
+  const std::string countKey = LevelKeys::Level(level, WorldKeys::BuildingCount);
+  const int stored = prefs.GetInt(countKey);
+  BuildingBudget budget;
+  if (stored < 0) budget.bounds.Warn(countKey, "held " + std::to_string(stored) + ", below 0; nothing was made");
+  if (stored <= 0) return 0;
+  const int count = std::min(stored, kMaxRestoredBuildings);
   hearth::World& world = inventory.GetWorld();
   PieceSource pieces(world);
-  for (int b = 0; b < count; ++b) RestoreBuilding(world, pieces, level, b, prefs);
-  return count;
+  int made = 0;
+  for (int b = 0; b < count && budget.piecesLeft > 0; ++b)
+    if (RestoreBuilding(world, pieces, level, b, prefs, budget)) ++made;
+  if (made < stored)
+    budget.bounds.Warn(countKey, "claims " + std::to_string(stored) + " buildings; " + std::to_string(made) +
+                                     " had their keys within the limit of " + std::to_string(kMaxRestoredBuildings) +
+                                     " and were made");
+  return made;
 }
 
 int RestoreStoneData(InventoryController& inventory, hearth::Preferences& prefs) {
-  const std::vector<int> stored =
-      PrefArrays::GetIntArray(LevelKeys::Level(inventory.SceneName, WorldKeys::DestroyStones), prefs);
-  // Kept in the list, so the next stone save does not forget what an earlier visit mined.
-  for (const int id : stored) AppendOnce(inventory.destroyStones, id);
+  const std::string key = LevelKeys::Level(inventory.SceneName, WorldKeys::DestroyStones);
+  const std::vector<int> stored = PrefArrays::GetIntArray(key, prefs);
   if (stored.empty()) return 0;
-  const std::unordered_set<int> ids(stored.begin(), stored.end());
+  std::unordered_map<int, hearth::GameObject*> mineables;
+  for (MineableObject* mineable : hearth::FindObjectsOfType<MineableObject>(true))
+    mineables.emplace(mineable->GetGameObject().GetInstanceID(), &mineable->GetGameObject());
+  // Only identifiers of this level's mineable objects are kept: every mined one is still in the
+  // scene file, so nothing real is lost, and a damaged list cannot grow the next save.
+  std::unordered_set<int> known(inventory.destroyStones.begin(), inventory.destroyStones.end());
   int destroyed = 0;
-  for (MineableObject* mineable : hearth::FindObjectsOfType<MineableObject>(true)) {
-    hearth::GameObject& object = mineable->GetGameObject();
-    if (!ids.contains(object.GetInstanceID())) continue;
-    hearth::Destroy(&object);
+  for (const int id : stored) {
+    const auto found = mineables.find(id);
+    if (found == mineables.end() || found->second == nullptr) continue;
+    hearth::Destroy(found->second);
+    found->second = nullptr;
     ++destroyed;
+    if (known.insert(id).second) inventory.destroyStones.push_back(id);
+  }
+  if (static_cast<std::size_t>(destroyed) < stored.size()) {
+    StoredBounds bounds("[StartupItems]");
+    bounds.Warn(key, "holds " + std::to_string(stored.size()) + " identifiers, of which " +
+                         std::to_string(destroyed) + " name mineable objects of the level; the rest were dropped");
   }
   return destroyed;
 }

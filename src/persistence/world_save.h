@@ -44,8 +44,14 @@ bool WriteBuildData(InventoryController& inventory, hearth::Preferences& prefs);
 /// The stone save: "destroyStones" in one batch; false (logged) when the store failed.
 bool WriteStonesData(InventoryController& inventory, hearth::Preferences& prefs);
 
-/// The building restore: one "Building_bk" holder at the origin per stored building, its pieces
-/// made from the templates under "Building/"; refused names are logged and skipped. The holders made.
+/// The most buildings and pieces one building restore makes, whatever the stored count says.
+inline constexpr int kMaxRestoredBuildings = 4096;
+inline constexpr int kMaxRestoredPieces = 20000;
+
+/// The building restore: one "Building_bk" holder at the origin per stored building whose name
+/// key exists, its pieces made from the templates under "Building/"; refused names are logged
+/// and skipped. The count is held to the buildings whose keys exist and to the limits above,
+/// places that are not numbers stand at the origin (warned once per key). The holders made.
 int RestoreBuildData(InventoryController& inventory, hearth::Preferences& prefs);
 /// The stone restore: destroys every mineable object whose identifier is stored, and adds the
 /// stored identifiers to the controller's `destroyStones` so the next stone save keeps them.

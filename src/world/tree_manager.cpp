@@ -11,6 +11,7 @@
 #include "inventory/inventory_controller.h"
 #include "persistence/level_save.h"
 #include "persistence/pref_arrays.h"
+#include "persistence/stored_bounds.h"
 #include "persistence/world_save.h"
 #include "world/mineable_object.h"
 
@@ -71,23 +72,36 @@ void TreeManager::Awake() {
   m_InitialTrees = terrain->TreeInstances();
 
   InventoryController* inventory = FindInventory(GetWorld());
-  std::vector<int> felled;
-  if (inventory != nullptr && !inventory->SceneName.empty())
-    felled = PrefArrays::GetIntArray(LevelKeys::Level(inventory->SceneName, WorldKeys::DestroyTrees), GetWorld().Prefs());
-  for (const int index : felled) {
+  std::vector<int> stored;
+  std::string key;
+  if (inventory != nullptr && !inventory->SceneName.empty()) {
+    key = LevelKeys::Level(inventory->SceneName, WorldKeys::DestroyTrees);
+    stored = PrefArrays::GetIntArray(key, GetWorld().Prefs());
+  }
+  // Only the terrain's own trees, each once: a damaged list can neither name a tree that is not
+  // there nor make the next save longer than the terrain's list.
+  StoredBounds bounds("[TreeManager]");
+  std::vector<bool> felled(m_InitialTrees.size(), false);
+  std::vector<int> outside;
+  for (const int index : stored) {
     if (index < 0 || index >= static_cast<int>(m_InitialTrees.size())) {
-      hearth::Log::Warning("[TreeManager] - The stored felled tree " + std::to_string(index) +
-                           " is not in the terrain's list; it was ignored.");
+      outside.push_back(index);
       continue;
     }
+    if (felled[static_cast<std::size_t>(index)]) continue;
+    felled[static_cast<std::size_t>(index)] = true;
     HideTree(index);
     // Kept, so the next building save does not forget the trees of earlier visits.
     AppendOnce(inventory->m_detroyTrees, index);
   }
+  if (!outside.empty())
+    bounds.Warn(key, "names " + std::to_string(outside.size()) + " felled trees outside the terrain's list of " +
+                         std::to_string(m_InitialTrees.size()) + " (the first " + std::to_string(outside.front()) +
+                         "); they were ignored");
 
   for (std::size_t k = 0; k < m_InitialTrees.size(); ++k) {
     const int index = static_cast<int>(k);
-    if (std::find(felled.begin(), felled.end(), index) != felled.end()) continue;
+    if (felled[k]) continue;
     const TreeCreator* creator = GetTreeCreator(m_InitialTrees[k].m_PrototypeIndex);
     if (creator == nullptr) continue;
     MineableObject* tree = creator->CreateTree(*terrain, m_InitialTrees[k], index, TreesParent());

@@ -233,6 +233,19 @@ TEST_F(StartupTest, StartRebuildsTheSavedBuildings) {
   EXPECT_EQ(holder->GetTransform().ChildCount(), 2);
 }
 
+// A damaged count once made a million empty holders, or never ended at the largest int.
+TEST_F(StartupTest, AHugeStoredBuildingCountRebuildsOnlyTheSavedBuilding) {
+  ASSERT_TRUE(Prefs().SetInt(Key("buildingCount"), 2147483647));
+  Texts("0buildName", {"Foundation"});
+  Load("forest2");
+  Run(0.1);
+  EXPECT_EQ(startup->Report().buildings, 1);
+  EXPECT_EQ(log.Count(hearth::LogLevel::Warning,
+                      "[StartupItems] - The stored 'ForestbuildingCount' claims 2147483647 buildings; 1 had their keys "
+                      "within the limit of 4096 and were made."),
+            1u);
+}
+
 struct DeviceCase {
   const char* model;
   bool halved;

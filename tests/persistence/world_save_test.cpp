@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ const std::vector<std::string> kHouse = {"Floor", "Wall", "Wall", "Wall", "Wall"
 const std::vector<V> kHousePlaces = {{0, 0, 0}, {0, 0, 1.5f}, {0, 0, -1.5f}, {1.5f, 0, 0}, {-1.5f, 0, 0}, {0, 3, 0}};
 const std::vector<Q> kHouseTurns = {Q::Identity(),         Q::Identity(), Q::Euler({0, 180, 0}), Q::Euler({0, 90, 0}),
                                     Q::Euler({0, 270, 0}), Q::Identity()};
+
+// The warnings about stored values out of range; the small level logs others of its own.
+std::size_t StoredWarnings(const hearth::LogCapture& log) {
+  std::size_t count = 0;
+  for (const hearth::LogEntry& line : log.Lines())
+    if (line.level == hearth::LogLevel::Warning && line.text.find("] - The stored '") != std::string::npos) ++count;
+  return count;
+}
 
 void ExpectNear(V a, V b) {
   EXPECT_NEAR(a.x, b.x, 1e-5f);
@@ -182,6 +191,94 @@ TEST(WorldSave, PlacesMissingFromADamagedBuildingKeepThePiecesAtTheOrigin) {
   EXPECT_TRUE(scene.log.Contains(hearth::LogLevel::Warning, "fewer places"));
 }
 
+// A hostile count: whatever it claims, only buildings whose keys are there are made, each once.
+struct StoredCountCase {
+  const char* label;
+  int count;
+  std::vector<int> buildingsWithKeys;
+  int made;
+  std::string warning;  // "" when the count is as saved
+};
+
+class StoredBuildingCount : public ::testing::TestWithParam<StoredCountCase> {};
+
+TEST_P(StoredBuildingCount, MakesOnlyTheBuildingsWhoseKeysExist) {
+  const StoredCountCase& c = GetParam();
+  WorldScene scene;
+  scene.Prefs().SetInt("ForestbuildingCount", c.count);
+  for (const int b : c.buildingsWithKeys) {
+    const std::string prefix = "Forest" + std::to_string(b);
+    Emberwild::PrefArrays::SetStringArray(prefix + "buildName", std::vector<std::string>{"Wall"}, scene.Prefs());
+    Emberwild::PrefArrays::SetVector3Array(prefix + "buildPos", std::vector<V>{{1, 0, 0}}, scene.Prefs());
+    Emberwild::PrefArrays::SetQuaternionArray(prefix + "buildRot", std::vector<Q>{Q::Identity()}, scene.Prefs());
+  }
+  EXPECT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs()), c.made);
+  const std::vector<hearth::GameObject*> holders = scene.Roots("Building_bk");
+  ASSERT_EQ(holders.size(), static_cast<std::size_t>(c.made));
+  for (hearth::GameObject* holder : holders) EXPECT_EQ(holder->GetTransform().ChildCount(), 1);
+  if (c.warning.empty()) {
+    EXPECT_EQ(StoredWarnings(scene.log), 0u);
+  } else {
+    EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning, "[StartupItems] - The stored 'ForestbuildingCount' " +
+                                                             c.warning + "."),
+              1u);
+    EXPECT_EQ(StoredWarnings(scene.log), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileCounts, StoredBuildingCount,
+    ::testing::Values(
+        StoredCountCase{"asSaved", 2, {0, 1}, 2, ""},
+        StoredCountCase{"aMillion", 1000000, {0}, 1,
+                        "claims 1000000 buildings; 1 had their keys within the limit of 4096 and were made"},
+        StoredCountCase{"largestInt", 2147483647, {}, 0,
+                        "claims 2147483647 buildings; 0 had their keys within the limit of 4096 and were made"},
+        StoredCountCase{"aHoleInTheMiddle", 3, {0, 2}, 2,
+                        "claims 3 buildings; 2 had their keys within the limit of 4096 and were made"},
+        StoredCountCase{"negative", -7, {0}, 0, "held -7, below 0; nothing was made"}),
+    [](const ::testing::TestParamInfo<StoredCountCase>& param) { return std::string(param.param.label); });
+
+TEST(WorldSave, AStoredPieceListLongerThanALevelHoldsIsCutAtTheLimit) {
+  WorldScene scene;
+  scene.Prefs().SetInt("ForestbuildingCount", 2);
+  // Refused names cost nothing to skip, so the cut itself is what the test sees.
+  const std::vector<std::string> many(Emberwild::kMaxRestoredPieces + 1, "x/y");
+  ASSERT_TRUE(Emberwild::PrefArrays::SetStringArray("Forest0buildName", many, scene.Prefs()));
+  ASSERT_TRUE(Emberwild::PrefArrays::SetStringArray("Forest1buildName", std::vector<std::string>{"Wall"}, scene.Prefs()));
+  EXPECT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs()), 1);
+  EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning,
+                            "[StartupItems] - The stored 'Forest0buildName' holds 20001 pieces, more than the 20000 a "
+                            "level restores; the rest were left out."),
+            1u);
+  EXPECT_TRUE(scene.Roots("Wall(Clone)").empty());
+}
+
+TEST(WorldSave, PlacesThatAreNotNumbersStandAtTheOriginWithOneWarningPerKey) {
+  WorldScene scene;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  scene.Prefs().SetInt("ForestbuildingCount", 1);
+  Emberwild::PrefArrays::SetStringArray("Forest0buildName", std::vector<std::string>{"Wall", "Wall", "Wall"},
+                                        scene.Prefs());
+  Emberwild::PrefArrays::SetVector3Array("Forest0buildPos", std::vector<V>{{nan, 0, 0}, {0, inf, 0}, {2, 0, 0}},
+                                         scene.Prefs());
+  Emberwild::PrefArrays::SetQuaternionArray("Forest0buildRot",
+                                            std::vector<Q>{{nan, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, 2}}, scene.Prefs());
+  ASSERT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs()), 1);
+  const hearth::Transform& holder = scene.Roots("Building_bk").at(0)->GetTransform();
+  ASSERT_EQ(holder.ChildCount(), 3);
+  ExpectNear(holder.GetChild(0)->LocalPosition(), {0, 0, 0});
+  ExpectNear(holder.GetChild(1)->LocalPosition(), {0, 0, 0});
+  ExpectNear(holder.GetChild(2)->LocalPosition(), {2, 0, 0});
+  for (int j = 0; j < 3; ++j) ExpectSameTurn(holder.GetChild(j)->LocalRotation(), Q::Identity());
+  EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning,
+                            "[StartupItems] - The stored 'Forest0buildPos' held a part that is not a number; it was "
+                            "ignored."),
+            1u);
+  EXPECT_EQ(StoredWarnings(scene.log), 2u) << "one for the places, one for the rotations";
+}
+
 // ---------------------------------------------------------------- trees
 
 TEST(WorldSave, FelledTreesAreHiddenAtStartAndGetNoTreeObject) {
@@ -235,11 +332,12 @@ TEST(WorldSave, StoredTreeIndicesOutsideTheListAreIgnoredWithAWarning) {
   scene.Visit();
   EXPECT_EQ(scene.Inventory().m_detroyTrees, std::vector<int>{3});
   EXPECT_EQ(scene.Trees().m_Trees.size(), 11u);
-  for (const char* index : {"-1", "12", "400"})
-    EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning, std::string("[TreeManager] - The stored felled tree ") + index +
-                                                             " is not in the terrain's list; it was ignored."),
-              1u)
-        << index;
+  // One warning for the key, however many of its entries were outside.
+  EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning,
+                            "[TreeManager] - The stored 'ForestdestroyTrees' names 3 felled trees outside the "
+                            "terrain's list of 12 (the first -1); they were ignored."),
+            1u);
+  EXPECT_EQ(StoredWarnings(scene.log), 1u);
 }
 
 // ---------------------------------------------------------------- stones
@@ -282,6 +380,21 @@ TEST(WorldSave, ARockTakesItsResistanceAndIsDestroyedOnceOnly) {
   rock->DestroyObject();
   EXPECT_EQ(sent, 1);
   EXPECT_EQ(scene.Inventory().destroyStones.size(), 1u);
+}
+
+TEST(WorldSave, StoredStoneIdentifiersKeepOnlyTheLevelsMineablesEachOnce) {
+  WorldScene scene;
+  const int rock = scene.world->Find("Rock 1")->GetInstanceID();
+  const std::vector<int> stored = {2147483647, rock, -5, rock, 0};
+  Emberwild::PrefArrays::SetIntArray("ForestdestroyStones", stored, scene.Prefs());
+  scene.Visit();
+  EXPECT_EQ(Emberwild::RestoreStoneData(scene.Inventory(), scene.Prefs()), 1);
+  EXPECT_EQ(scene.Inventory().destroyStones, std::vector<int>{rock});
+  EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning,
+                            "[StartupItems] - The stored 'ForestdestroyStones' holds 5 identifiers, of which 1 name "
+                            "mineable objects of the level; the rest were dropped."),
+            1u);
+  EXPECT_EQ(StoredWarnings(scene.log), 1u);
 }
 
 TEST(WorldSave, RecordsOfEarlierVisitsAreKeptByTheNextSaves) {
