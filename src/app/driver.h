@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "hearth/log.h"
 
 namespace hearth {
@@ -17,12 +18,16 @@ class World;
 
 namespace app {
 
+/// The most frames one command may run (`step`, `frames`), so no script line runs for hours.
+inline constexpr long long kMaxFramesPerCommand = 1'000'000;
+
 /// How the driver starts.
 struct DriverOptions {
   std::string contentRoot;          ///< empty: the default content folder
   std::filesystem::path dataDir;    ///< empty: an in-memory store
   std::uint64_t seed = 0;
   double framesPerSecond = 60;
+  const CommandRegistry* commands = nullptr;  ///< null: the registry every CommandEntry fills
 };
 
 /// Exit codes of a script run.
@@ -47,36 +52,14 @@ class Driver {
   bool Execute(const Words& words);
   bool Fail(const std::string& message);
   void Print(const nlohmann::json& object);
-  void Advance(int frames);
-
-  bool CmdSeed(const Words& words);
-  bool CmdFps(const Words& words);
-  bool CmdPrefs(const Words& words);
-  bool CmdSetPref(const Words& words);
-  bool CmdGetPref(const Words& words);
-  bool CmdLoad(const Words& words);
-  bool CmdStep(const Words& words);
-  bool CmdFrames(const Words& words);
-  bool CmdCall(const Words& words);
-  bool CmdClick(const Words& words);
-  bool CmdPointer(const Words& words);
-  bool CmdDrag(const Words& words);
-  bool CmdTime(const Words& words);
-  bool CmdState(const Words& words);
-  bool CmdLog(const Words& words);
-  bool CmdExpect(const Words& words);
 
   std::ostream& m_Out;
   DriverOptions m_Options;
+  const CommandRegistry& m_Commands;
   hearth::LogCapture m_Log;
-  std::size_t m_LogPrinted = 0;
   std::unique_ptr<hearth::World> m_World;
-  nlohmann::json m_LastState;
-  bool m_HasState = false;
-  bool m_Quit = false;
+  CommandContext m_Context;
   bool m_Errored = false;
-  int m_FailedExpects = 0;
-  int m_Line = 0;
 };
 
 }  // namespace app

@@ -392,10 +392,6 @@ bool EmptyCollectionCommand(hearth::World& world, const std::vector<std::string>
   return true;
 }
 
-namespace {
-const CommandEntry kEmptyCollection("empty-collection", EmptyCollectionCommand);
-}  // namespace
-
 bool HoldKeyCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   if (args.size() != 2 || (args[0] != "shift" && args[0] != "split") || (args[1] != "down" && args[1] != "up")) {
     error = "usage: hold-key shift|split down|up";
@@ -405,5 +401,17 @@ bool HoldKeyCommand(hearth::World&, const std::vector<std::string>& args, std::s
   key = args[1] == "down";
   return true;
 }
+
+namespace {
+const CommandEntry s_AddItem("add-item", AddItemCommand);
+const CommandEntry s_RemoveItem("remove-item", RemoveItemCommand);
+const CommandEntry s_OpenInventory("open-inventory", OpenInventoryCommand);
+const CommandEntry s_CloseInventory("close-inventory", CloseInventoryCommand);
+const CommandEntry s_PressSlot("press-slot", PressSlotCommand);
+const CommandEntry s_ReleaseSlot("release-slot", ReleaseSlotCommand);
+const CommandEntry s_DragSlot("drag-slot", DragSlotCommand);
+const CommandEntry s_EmptyCollection("empty-collection", EmptyCollectionCommand);
+const CommandEntry s_HoldKey("hold-key", HoldKeyCommand);
+}  // namespace
 
 }  // namespace app

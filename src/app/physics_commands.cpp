@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/commands.h"
 #include "app/state_json.h"
 #include "framework/game_controller.h"
 #include "hearth/camera.h"
@@ -112,4 +113,20 @@ bool RaycastCommand(hearth::World&, const std::vector<std::string>& args, nlohma
   return true;
 }
 
+namespace {
+
+// A context command: it prints what it hit.
+bool PrintRaycast(CommandContext& context, const CommandArgs& args, std::string& error) {
+  nlohmann::json printed;
+  if (!RaycastCommand(context.World(), args, printed, error)) return false;
+  context.Print(printed);
+  return true;
+}
+
+const CommandEntry s_Joystick("joystick", JoystickCommand);
+const CommandEntry s_Look("look", LookCommand);
+const CommandEntry s_Teleport("teleport", TeleportCommand);
+const CommandEntry s_Raycast("raycast", PrintRaycast);
+
+}  // namespace
 }  // namespace app

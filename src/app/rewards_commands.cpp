@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "app/commands.h"
 #include "hearth/ads.h"
 #include "rewards/rewarded_ads_script.h"
 
@@ -66,5 +67,9 @@ bool ApplyAdBuildSettings(const std::string& contentRoot, std::string& error) {
   hearth::Ads::Apply(settings);
   return true;
 }
+
+namespace {
+const CommandEntry s_Ad("ad", AdCommand);
+}  // namespace
 
 }  // namespace app

@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string TestContent() { return (std::filesystem::path(__FILE__).parent_path() / "content").string(); }
+std::string TestContent() {
+  return (std::filesystem::path(EMBERWILD_SOURCE_DIR) / "tests" / "app" / "content").string();
+}
 
 struct ScriptRun {
   int exit = 0;

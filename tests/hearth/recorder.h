@@ -46,7 +46,7 @@ class WeatherAsset : public hearth::DataAsset {
 
 /// The content folder of the engine tests.
 inline std::string TestContent() {
-  return (std::filesystem::path(__FILE__).parent_path() / "content").string();
+  return (std::filesystem::path(EMBERWILD_SOURCE_DIR) / "tests" / "hearth" / "content").string();
 }
 
 }  // namespace hearth_test

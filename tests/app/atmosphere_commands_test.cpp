@@ -1,4 +1,4 @@
-#include "app/state_atmosphere.h"
+#include "app/atmosphere_commands.h"
 
 #include <gtest/gtest.h>
 

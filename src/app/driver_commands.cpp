@@ -1,0 +1,228 @@
+// The driver's own commands: the world's seed and frame rate, the preferences store, scenes,
+// time steps, the state and its checks, the log and quit. The "time" and "scene" state
+// sections they go with are in state.cpp.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/commands.h"
+#include "app/driver.h"
+#include "app/expect.h"
+#include "app/state.h"
+#include "hearth/log.h"
+#include "hearth/preferences.h"
+#include "hearth/world.h"
+
+namespace app {
+namespace {
+
+bool ParseInt(const std::string& text, long long& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
+}
+
+bool Usage(std::string& error, const char* usage) {
+  error = usage;
+  return false;
+}
+
+// ---------------------------------------------------------------- world and store
+
+// The driver's own commands take the context, so the world does not flush after them: a
+// destroy a scene's load asked for still waits for the frame's end.
+bool Seed(CommandContext& context, const CommandArgs& args, std::string& error) {
+  long long seed = 0;
+  if (args.size() != 1 || !ParseInt(args[0], seed) || seed < 0) return Usage(error, "usage: seed N (a whole number >= 0)");
+  context.World().GetRandom().Seed(static_cast<std::uint64_t>(seed));
+  return true;
+}
+
+bool Fps(CommandContext& context, const CommandArgs& args, std::string& error) {
+  double fps = 0;
+  if (args.size() != 1 || !ParseDouble(args[0], fps) || fps < 1 || fps > 1000)
+    return Usage(error, "usage: fps N (frames a second, 1 to 1000)");
+  context.Options().framesPerSecond = fps;
+  return true;
+}
+
+bool Prefs(CommandContext& context, const CommandArgs& args, std::string& error) {
+  hearth::World& world = context.World();
+  if (args.size() == 1 && args[0] == "memory") {
+    world.SetPreferences(std::make_unique<hearth::MemoryPreferences>());
+    return true;
+  }
+  if (args.size() != 2 || args[0] != "file") return Usage(error, "usage: prefs memory | prefs file PATH");
+  std::string problem;
+  auto store = hearth::SqlitePreferences::Open(args[1], &problem);
+  if (!store) {
+    error = "cannot open the preferences store '" + args[1] + "': " + problem;
+    return false;
+  }
+  world.SetPreferences(std::move(store));
+  return true;
+}
+
+bool SetPref(CommandContext& context, const CommandArgs& args, std::string& error) {
+  constexpr const char* kUsage = "usage: set-pref int|float|string KEY VALUE";
+  if (args.size() != 3) return Usage(error, kUsage);
+  hearth::Preferences& prefs = context.World().Prefs();
+  const std::string& kind = args[0];
+  bool stored = false;
+  if (kind == "int") {
+    long long value = 0;
+    if (!ParseInt(args[2], value) || value < INT32_MIN || value > INT32_MAX) {
+      error = "not a 32-bit integer: " + args[2];
+      return false;
+    }
+    stored = prefs.SetInt(args[1], static_cast<int>(value));
+  } else if (kind == "float") {
+    double value = 0;
+    if (!ParseDouble(args[2], value)) {
+      error = "not a number: " + args[2];
+      return false;
+    }
+    stored = prefs.SetFloat(args[1], static_cast<float>(value));
+  } else if (kind == "string") {
+    stored = prefs.SetString(args[1], args[2]);
+  } else {
+    return Usage(error, kUsage);
+  }
+  if (!stored) error = "the preferences store refused the write: " + prefs.LastError();
+  return stored;
+}
+
+nlohmann::json PrefValueJson(const hearth::PreferenceValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return {{"kind", "int"}, {"value", *i}};
+  if (const float* f = std::get_if<float>(&value)) return {{"kind", "float"}, {"value", *f}};
+  return {{"kind", "string"}, {"value", std::get<std::string>(value)}};
+}
+
+bool GetPref(CommandContext& context, const CommandArgs& args, std::string& error) {
+  if (args.size() != 1) return Usage(error, "usage: get-pref KEY");
+  nlohmann::json out = {{"pref", args[0]}};
+  if (auto value = context.World().Prefs().Find(args[0])) out.update(PrefValueJson(*value));
+  else out["kind"] = "absent";
+  context.Print(out);
+  return true;
+}
+
+// ---------------------------------------------------------------- scenes and time
+
+bool Load(CommandContext& context, const CommandArgs& args, std::string& error) {
+  if (args.size() != 1) return Usage(error, "usage: load SCENE");
+  hearth::World& world = context.World();
+  if (world.LoadSceneNow(args[0])) return true;
+  std::string reasons;
+  for (const hearth::ContentError& reason : world.LastContentErrors())
+    reasons += (reasons.empty() ? "" : "; ") + reason.ToString();
+  error = "cannot load scene '" + args[0] + "': " + reasons;
+  return false;
+}
+
+void Advance(CommandContext& context, long long frames) {
+  const double delta = 1.0 / context.Options().framesPerSecond;
+  for (long long i = 0; i < frames; ++i) context.World().Step(delta);
+}
+
+bool Step(CommandContext& context, const CommandArgs& args, std::string& error) {
+  double seconds = 0;
+  if (args.size() != 1 || !ParseDouble(args[0], seconds) || seconds < 0 || seconds > 86400)
+    return Usage(error, "usage: step SECONDS (0 to 86400)");
+  Advance(context, std::llround(seconds * context.Options().framesPerSecond));
+  return true;
+}
+
+bool Frames(CommandContext& context, const CommandArgs& args, std::string& error) {
+  long long frames = 0;
+  if (args.size() != 1 || !ParseInt(args[0], frames) || frames < 0 || frames > 10'000'000)
+    return Usage(error, "usage: frames N (0 to 10000000)");
+  Advance(context, frames);
+  return true;
+}
+
+// ---------------------------------------------------------------- state, checks, log
+
+bool State(CommandContext& context, const CommandArgs& args, std::string& error) {
+  if (args.size() > 1) return Usage(error, "usage: state [SECTION]");
+  const std::string section = args.empty() ? "" : args[0];
+  nlohmann::json state;
+  if (!WriteState(context.World(), section, state)) {
+    std::string known;
+    for (const std::string& name : StateSectionNames()) known += (known.empty() ? "" : ", ") + name;
+    error = "unknown state section '" + section + "' (one of: " + known + ")";
+    return false;
+  }
+  ScriptRecord& record = context.Record();
+  if (section.empty()) {
+    record.lastState = state;
+  } else {
+    if (!record.hasState || !record.lastState.is_object()) record.lastState = nlohmann::json::object();
+    record.lastState[section] = state[section];
+  }
+  record.hasState = true;
+  context.Print(state);
+  return true;
+}
+
+// A failed check is no error: the script goes on and the exit code tells.
+bool Expect(CommandContext& context, const CommandArgs& args, std::string& error) {
+  if (args.size() != 3) return Usage(error, "usage: expect PATH OP VALUE");
+  ScriptRecord& record = context.Record();
+  if (!record.hasState) return Usage(error, "expect checks the last state: run 'state' first");
+  const nlohmann::json* actual = LookUpPath(record.lastState, args[0], error);
+  bool passed = false;
+  if (actual != nullptr && !CheckValue(*actual, args[1], args[2], passed, error)) return false;
+  if (actual != nullptr && passed) return true;
+  ++record.failedExpects;
+  nlohmann::json report = {{"expect", "failed"}, {"line", record.line}, {"path", args[0]},
+                           {"op", args[1]},      {"value", args[2]}};
+  if (actual != nullptr) report["actual"] = *actual;
+  else report["reason"] = error;
+  error.clear();
+  context.Print(report);
+  return true;
+}
+
+bool Log(CommandContext& context, const CommandArgs& args, std::string& error) {
+  if (!args.empty()) return Usage(error, "log takes no arguments");
+  const hearth::LogCapture* log = context.Log();
+  if (log == nullptr) return Usage(error, "no log is captured here");
+  nlohmann::json lines = nlohmann::json::array();
+  const auto& captured = log->Lines();
+  std::size_t& printed = context.Record().logPrinted;
+  for (std::size_t i = printed; i < captured.size(); ++i)
+    lines.push_back({{"level", hearth::LogLevelName(captured[i].level)}, {"text", captured[i].text}});
+  printed = captured.size();
+  context.Print({{"log", lines}});
+  return true;
+}
+
+bool Quit(CommandContext& context, const CommandArgs& args, std::string& error) {
+  if (!args.empty()) return Usage(error, "quit takes no arguments");
+  context.Record().quit = true;
+  return true;
+}
+
+const CommandEntry s_Seed("seed", Seed);
+const CommandEntry s_Fps("fps", Fps);
+const CommandEntry s_Prefs("prefs", Prefs);
+const CommandEntry s_SetPref("set-pref", SetPref);
+const CommandEntry s_GetPref("get-pref", GetPref);
+const CommandEntry s_Load("load", Load);
+const CommandEntry s_Step("step", Step);
+const CommandEntry s_Frames("frames", Frames);
+const CommandEntry s_State("state", State);
+const CommandEntry s_Expect("expect", Expect);
+const CommandEntry s_Log("log", Log);
+const CommandEntry s_Quit("quit", Quit);
+
+}  // namespace
+}  // namespace app
