@@ -8,6 +8,7 @@
 #include "hearth/audio.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
+#include "rewards/main_ui.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ Driver::Driver(std::ostream& out, DriverOptions options)
   // Services shared by the whole program start afresh for each script.
   hearth::Ads::Reset();
   hearth::Audio::Reset();
+  Emberwild::MainUi::myJewels = 0;
   // A command registered twice would run one of two meanings of its name: no script runs.
   for (const std::string& name : m_Commands.Refused()) {
     Print({{"error", "the driver command '" + name + "' is registered twice"}, {"line", 0}});
