@@ -6,6 +6,7 @@
 #include "hearth/log.h"
 #include "hearth/world.h"
 #include "inventory/gui_controller.h"
+#include "inventory/hotbar_rule.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_keys.h"
 #include "inventory/slot_grid.h"
@@ -131,7 +132,13 @@ void ItemContainer::StopListeningToSlots() {
 
 // ---------------------------------------------------------------- item operations
 
+bool ItemContainer::Accepts(const ItemData& itemData) const {
+  return Name() != kHotbarContainer || !HotbarRefuses(itemData.m_Name);
+}
+
 bool ItemContainer::TryAddItem(const ItemData& itemData, int amount, int& added) {
+  added = 0;
+  if (!Accepts(itemData)) return false;
   CollectionUtils::AddItem(itemData, amount, m_Slots, added);
   return added > 0;
 }
@@ -157,7 +164,7 @@ bool ItemContainer::TryAddItem(std::string_view itemName, int amount) {
 
 bool ItemContainer::TryAddItem(const std::shared_ptr<SavableItem>& item, int& added) {
   added = 0;
-  if (item == nullptr) return false;
+  if (item == nullptr || !Accepts(item->ItemData())) return false;
   const std::vector<ItemProperty::Value> values(item->CurrentPropertyValues().begin(),
                                                 item->CurrentPropertyValues().end());
   CollectionUtils::AddItem(item->ItemData(), item->CurrentInStack(), m_Slots, added, &values);

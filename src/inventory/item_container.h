@@ -66,7 +66,11 @@ class ItemContainer : public GUIBehaviour {
   /// A set-up with a list of one.
   void Setup(std::shared_ptr<ItemHolder> itemHolder);
 
-  /// First-fit add over the slots; true when at least one was added.
+  /// Whether the container takes items of this kind at all: the hotbar refuses jewels and gene
+  /// boxes (`HotbarRefuses`); every add below and the slots' `AllowsItem` ask it.
+  bool Accepts(const ItemData& itemData) const;
+  /// First-fit add over the slots; true when at least one was added, false when the container
+  /// does not accept the item.
   bool TryAddItem(const ItemData& itemData, int amount, int& added);
   /// The same without the count.
   bool TryAddItem(const ItemData& itemData, int amount);

@@ -74,6 +74,7 @@ std::shared_ptr<SavableItem> Slot::CurrentItem() const { return m_ItemHolder ? m
 
 bool Slot::AllowsItem(const SavableItem* item) const {
   if (item == nullptr) return false;
+  if (m_Parent && !m_Parent->Accepts(item->ItemData())) return false;
   for (const std::string& property : m_RequiredProperties)
     if (!item->HasProperty(property)) return false;
   if (m_RequiredCategories.Count() == 0) return true;

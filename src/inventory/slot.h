@@ -65,7 +65,8 @@ class Slot : public hearth::Selectable,
   const ReorderableStringList& RequiredProperties() const { return m_RequiredProperties; }
   void SetRequiredProperties(const ReorderableStringList& properties) { m_RequiredProperties = properties; }
 
-  /// The item has every required property and, when categories are required, one of them.
+  /// The item has every required property and, when categories are required, one of them, and
+  /// the slot's container accepts it (the hotbar refuses jewels and gene boxes).
   bool AllowsItem(const SavableItem* item) const;
   /// Binds the slot to `holder` (null unbinds it), refreshes it and follows the holder's changes.
   void LinkWithHolder(std::shared_ptr<Emberwild::ItemHolder> holder);

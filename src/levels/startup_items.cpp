@@ -10,6 +10,7 @@
 #include "hearth/preferences.h"
 #include "hearth/screen.h"
 #include "hearth/world.h"
+#include "inventory/hotbar_rule.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/item_holder.h"
@@ -182,6 +183,14 @@ void StartupItems::RestoreHotbar(InventoryController& inventory) {
     const std::shared_ptr<ItemHolder>* holder = At(inventory.m_HotbarCollection, i);
     if (holder == nullptr || *holder == nullptr) break;
     const int* count = At(counts, i);
+    if (HotbarRefuses(names[i])) {
+      // A save from before the hotbar refused them: jewels come from the wallet after the
+      // restore, and a gene box is kept in the bag rather than lost.
+      int added = 0;
+      if (names[i] != kJewel && count != nullptr && *count > 0)
+        inventory.AddItemToCollection(names[i], *count, kInventory, added);
+      continue;
+    }
     if (count != nullptr && Put(inventory, *holder, names[i], *count)) ++m_Report.hotbarEntries;
     const float* durability = At(durabilities, i);
     if (names[i] != LevelKeys::EmptyHolder && durability != nullptr) RestoreDurability(**holder, *durability);

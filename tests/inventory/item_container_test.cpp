@@ -287,3 +287,71 @@ TEST(ItemContainerQuickTransfer, WhatTheTargetHasNoRoomForStaysInTheSource) {
 
 }  // namespace
 }  // namespace Emberwild
+
+namespace Emberwild {
+namespace {
+
+// ---------------------------------------------------------------- the hotbar's refusal
+
+// Every way into the hotbar: the refused items stay where they were, and a tool still goes in.
+TEST(HotbarRefusal, JewelsAndGeneBoxesFindNoWayIntoTheHotbar) {
+  struct Way {
+    const char* name;
+    // Tries to bring `item` (in inventory holder 0) into the hotbar; answers whether it said yes.
+    bool (*tryIt)(InventoryScene& scene);
+  };
+  const Way ways[] = {
+      {"an add to the Hotbar collection",
+       [](InventoryScene& scene) {
+         int added = 0;
+         const std::string name = scene.Inventory().m_InventoryCollection[0]->CurrentItem()->Name();
+         return scene.Inventory().AddItemToCollection(name, 1, "Hotbar", added) || added != 0;
+       }},
+      {"an add of the item itself",
+       [](InventoryScene& scene) {
+         return scene.Container("Hotbar").TryAddItem(scene.Inventory().m_InventoryCollection[0]->CurrentItem());
+       }},
+      {"a shift-click quick transfer",
+       [](InventoryScene& scene) {
+         InventoryKeys::LeftShift = true;
+         std::string error;
+         const bool clicked = hearth::ClickWidget(scene.SlotOf("Inventory", 0).GetGameObject(), error);
+         InventoryKeys::Reset();
+         EXPECT_TRUE(clicked) << error;
+         return !scene.Inventory().m_InventoryCollection[0]->HasItem();
+       }},
+      {"moving a whole container",
+       [](InventoryScene& scene) {
+         scene.Container("Hotbar").AddAllFrom(scene.Container("Inventory"));
+         return !scene.Inventory().m_InventoryCollection[0]->HasItem();
+       }},
+      {"a hotbar slot's check of a drop",
+       [](InventoryScene& scene) {
+         return scene.SlotOf("Hotbar", 0).AllowsItem(scene.Inventory().m_InventoryCollection[0]->CurrentItem().get());
+       }},
+  };
+  for (const Way& way : ways)
+    for (const char* item : {"Jewel", "Gene Box", "Stone"}) {
+      SCOPED_TRACE(std::string(way.name) + ", " + item);
+      InventoryScene scene;
+      scene.Put(*scene.Inventory().m_InventoryCollection[0], item, 2);
+      const bool refused = std::string(item) != "Stone";
+      EXPECT_EQ(way.tryIt(scene), !refused);
+      if (refused) {
+        EXPECT_EQ(InventoryScene::Describe(*scene.Inventory().m_InventoryCollection[0]), std::string(item) + " 2");
+        EXPECT_EQ(scene.Container("Hotbar").GetItemCount(item), 0);
+      }
+    }
+}
+
+TEST(HotbarRefusal, OtherContainersStillTakeJewelsAndGeneBoxes) {
+  InventoryScene scene;
+  for (const char* item : {"Jewel", "Gene Box"}) {
+    EXPECT_TRUE(scene.Container("Inventory").Accepts(scene.Item(item))) << item;
+    EXPECT_TRUE(scene.Container("Loot").Accepts(scene.Item(item))) << item;
+    EXPECT_FALSE(scene.Container("Hotbar").Accepts(scene.Item(item))) << item;
+  }
+}
+
+}  // namespace
+}  // namespace Emberwild

@@ -14,7 +14,11 @@
 #include "hearth/resources.h"
 #include "hearth/screen.h"
 #include "hearth/world.h"
+#include "hearth/ui_driver.h"
+#include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
+#include "inventory/inventory_keys.h"
+#include "inventory/item_container.h"
 #include "items/item_database.h"
 #include "persistence/level_save.h"
 #include "persistence/pref_arrays.h"
@@ -244,6 +248,61 @@ TEST_F(StartupTest, AHugeStoredBuildingCountRebuildsOnlyTheSavedBuilding) {
                       "[StartupItems] - The stored 'ForestbuildingCount' claims 2147483647 buildings; 1 had their keys "
                       "within the limit of 4096 and were made."),
             1u);
+}
+
+// The quick transfer once put the wallet's jewels into the hotbar; the save kept them there and
+// the next start added the wallet on top: 2 in the hotbar and 2 in the bag for a wallet of 2.
+TEST_F(StartupTest, JewelsShiftClickedTowardsTheHotbarAreNotDoubledByALeaveAndAnEntry) {
+  ASSERT_TRUE(Prefs().SetInt("myJewels", 2));
+  Load("forest2");
+  Run();
+  ASSERT_EQ(inventory->GetItemCount("Jewel"), 2);
+  ASSERT_TRUE(inventory->SetState.Try(Emberwild::ET::InventoryState::Normal));
+  Run(0.5);
+  auto* bag = Emberwild::GUIController::Instance()->GetContainer("Inventory");
+  ASSERT_NE(bag, nullptr);
+  Emberwild::Slot* jewels = nullptr;
+  for (const hearth::Ref<Emberwild::Slot>& slot : bag->Slots())
+    if (slot && slot->HasItem() && slot->CurrentItem()->Name() == "Jewel") jewels = slot.Get();
+  ASSERT_NE(jewels, nullptr);
+  Emberwild::InventoryKeys::LeftShift = true;
+  std::string error;
+  const bool clicked = hearth::ClickWidget(jewels->GetGameObject(), error);
+  Emberwild::InventoryKeys::Reset();
+  ASSERT_TRUE(clicked) << error;
+  EXPECT_EQ(Emberwild::GUIController::Instance()->GetContainer("Hotbar")->GetItemCount("Jewel"), 0);
+  ASSERT_TRUE(Emberwild::WriteLevelSave(*inventory, Emberwild::LevelSaveKind::Full, Prefs()));
+
+  ASSERT_TRUE(world->LoadSceneNow("select"));
+  Run(0.1);
+  Load("forest2");
+  Run();
+  int inHotbar = 0;
+  for (const auto& holder : inventory->m_HotbarCollection)
+    if (Of(holder).name == "Jewel") inHotbar += Of(holder).count;
+  EXPECT_EQ(inHotbar, 0);
+  EXPECT_EQ(inventory->GetItemCount("Jewel"), 2);
+  EXPECT_EQ(Emberwild::MainUi::myJewels, 2);
+}
+
+// A save written before the hotbar refused them: the jewels are the wallet's, the gene box is kept.
+TEST_F(StartupTest, AStoredHotbarJewelOrGeneBoxDoesNotComeBackThere) {
+  ASSERT_TRUE(Prefs().SetInt("myJewels", 2));
+  Texts(Keys::HotbarItems, {"Jewel", "Gene Box", "Stone Hatchet"});
+  Ints(Keys::HotbarCounts, {2, 1, 1});
+  Floats(Keys::HotbarDurabilities, {0, 0, 40});
+  Texts(Keys::InventoryItems, {"Wood"});
+  Ints(Keys::InventoryCounts, {3});
+  Load("forest2");
+  startup->m_HotbarItems = {};
+  Run();
+  const auto& hotbar = inventory->m_HotbarCollection;
+  EXPECT_EQ(Of(hotbar[0]), Held{});
+  EXPECT_EQ(Of(hotbar[1]), Held{});
+  EXPECT_EQ(Of(hotbar[2]), (Held{"Stone Hatchet", 1, 40}));
+  EXPECT_EQ(inventory->GetItemCount("Jewel"), 2);
+  EXPECT_EQ(inventory->GetItemCount("Gene Box"), 1);
+  EXPECT_EQ(startup->Report().hotbarEntries, 1);
 }
 
 struct DeviceCase {
