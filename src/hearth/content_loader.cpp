@@ -7,6 +7,7 @@
 #include "hearth/field_codec.h"
 #include "hearth/resources.h"
 #include "hearth/scene.h"
+#include "hearth/text_position.h"
 #include "hearth/world.h"
 
 namespace hearth {
@@ -14,20 +15,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kMaxTemplateDepth = 16;
-
-// "line L, column C" of a byte offset, for syntax errors.
-std::string Position(const std::string& text, std::size_t offset) {
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
   for (const char* k : keys)
@@ -52,7 +39,7 @@ bool ParseContentFile(const std::string& file, std::shared_ptr<const void>& json
     std::string message = error.what();
     // The library's text repeats the position as a byte offset; keep its reason only.
     if (std::size_t at = message.find(": syntax error"); at != std::string::npos) message = message.substr(at + 2);
-    errors.push_back({file, Position(text, error.byte > 0 ? error.byte - 1 : 0), message});
+    errors.push_back({file, LineColumn(text, error.byte > 0 ? error.byte - 1 : 0), message});
     return false;
   }
 }

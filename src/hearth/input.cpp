@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hearth/log.h"
+#include "hearth/text_position.h"
 #include "hearth/world.h"
 
 namespace hearth {
@@ -115,19 +116,6 @@ void ReportMissing(std::string_view what, std::string_view name) {
 }
 
 // ---- reading the mapping ----
-
-std::string LineColumn(std::string_view text, std::size_t offset) {
-  int line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 class MapReader {
  public:
