@@ -86,21 +86,16 @@ bool Socket::OccupySpaces(BuildingPiece& piece) {
 }
 
 void Socket::ForgetOccupier(const BuildingPiece& piece) {
-  for (auto occupier = m_Occupiers.begin(); occupier != m_Occupiers.end();) {
-    if (occupier->Piece.Get() != &piece) {
-      ++occupier;
-      continue;
-    }
-    if (auto space = std::find(m_OccupiedSpaces.begin(), m_OccupiedSpaces.end(), occupier->Space);
-        space != m_OccupiedSpaces.end())
-      m_OccupiedSpaces.erase(space);
-    occupier = m_Occupiers.erase(occupier);
-  }
+  ForgetOccupiersWhere([&piece](const SpaceOccupier& occupier) { return occupier.Piece.Get() == &piece; });
 }
 
 void Socket::ForgetGonePieces() {
+  ForgetOccupiersWhere([](const SpaceOccupier& occupier) { return !occupier.Piece; });
+}
+
+void Socket::ForgetOccupiersWhere(const std::function<bool(const SpaceOccupier&)>& matches) {
   for (auto occupier = m_Occupiers.begin(); occupier != m_Occupiers.end();) {
-    if (occupier->Piece) {
+    if (!matches(*occupier)) {
       ++occupier;
       continue;
     }

@@ -1,6 +1,7 @@
 #pragma once
 /// A place on a building piece where other pieces snap, with the spaces already filled there.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ class Socket : public hearth::Behaviour {
 
  private:
   void ForgetGonePieces();
+  /// Drops each occupier that `matches`, with one filled space of its kind.
+  void ForgetOccupiersWhere(const std::function<bool(const SpaceOccupier&)>& matches);
   hearth::Ref<hearth::SphereCollider> m_Sphere;
 };
 
