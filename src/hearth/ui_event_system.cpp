@@ -8,6 +8,7 @@
 #include "hearth/ui_graphic.h"
 #include "hearth/ui_rect_transform.h"
 #include "hearth/ui_selectable.h"
+#include "hearth/ui_walk.h"
 #include "hearth/world.h"
 
 namespace hearth {
@@ -21,22 +22,6 @@ Ref<EventSystem> g_Current;
 GameObject* ParentObject(GameObject* object) {
   Transform* parent = object->GetTransform().Parent();
   return parent != nullptr ? &parent->GetGameObject() : nullptr;
-}
-
-void CollectHits(GameObject& object, int order, int& depth, Vector2 position, std::vector<RaycastResult>& hits) {
-  if (!object.ActiveInHierarchy()) return;
-  if (Canvas* nested = object.GetComponent<Canvas>()) {
-    if (!nested->IsEnabled()) return;
-    order = nested->m_SortingOrder;
-  }
-  for (Graphic* graphic : object.GetComponents<Graphic>()) {
-    const int drawn = depth++;
-    if (!graphic->IsEnabled() || !graphic->m_RaycastTarget) continue;
-    if (!graphic->ContainsScreenPoint(position) || !CanvasGroup::Of(object).blocksRaycasts) continue;
-    hits.push_back({&object, graphic, order, drawn, position});
-  }
-  for (Transform* child : object.GetTransform().Children())
-    CollectHits(child->GetGameObject(), order, depth, position, hits);
 }
 
 }  // namespace
@@ -98,11 +83,11 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData* eve
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) const {
   std::vector<RaycastResult> hits;
-  int depth = 0;
-  for (Canvas* canvas : Canvas::RootCanvases()) {
-    RectTransform::LayoutTree(canvas->GetGameObject());
-    CollectHits(canvas->GetGameObject(), canvas->m_SortingOrder, depth, screenPosition, hits);
-  }
+  WalkGraphics(World::Current(), [&hits, screenPosition](const WalkedGraphic& walked) {
+    if (!walked.graphic.m_RaycastTarget || !walked.graphic.ContainsScreenPoint(screenPosition)) return;
+    if (!CanvasGroup::Of(walked.object).blocksRaycasts) return;
+    hits.push_back({&walked.object, &walked.graphic, walked.sortingOrder, walked.depth, screenPosition});
+  });
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     return a.depth > b.depth;

@@ -28,6 +28,7 @@
 #include "hearth/ui_rect_transform.h"
 #include "hearth/ui_rich_text.h"
 #include "hearth/ui_text.h"
+#include "hearth/ui_walk.h"
 #include "hearth/canvas_group.h"
 #include "hearth/world.h"
 
@@ -138,29 +139,11 @@ struct Item {
   int depth;
 };
 
-// The same walk as the event system's raycast, so what is drawn on top is what takes the pointer.
-void Collect(GameObject& object, int order, int& depth, std::vector<Item>& items) {
-  if (!object.ActiveInHierarchy()) return;
-  if (Canvas* nested = object.GetComponent<Canvas>()) {
-    if (!nested->IsEnabled()) return;
-    order = nested->m_SortingOrder;
-  }
-  for (Graphic* graphic : object.GetComponents<Graphic>()) {
-    const int drawn = depth++;
-    if (graphic->IsEnabled()) items.push_back({graphic, order, drawn});
-  }
-  for (Transform* child : object.GetTransform().Children()) Collect(child->GetGameObject(), order, depth, items);
-}
-
 std::vector<Item> CollectItems(World& world) {
   std::vector<Item> items;
-  int depth = 0;
-  for (Component* component : world.FindObjectsOfType(Canvas::StaticType())) {
-    auto* canvas = static_cast<Canvas*>(component);
-    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
-    RectTransform::LayoutTree(canvas->GetGameObject());
-    Collect(canvas->GetGameObject(), canvas->m_SortingOrder, depth, items);
-  }
+  WalkGraphics(world, [&items](const WalkedGraphic& walked) {
+    items.push_back({&walked.graphic, walked.sortingOrder, walked.depth});
+  });
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.order != b.order ? a.order < b.order : a.depth < b.depth;
   });
