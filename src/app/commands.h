@@ -31,6 +31,7 @@ struct ScriptRecord {
   int line = 0;                 ///< the line running now (1-based; 0 outside a script)
   std::size_t logPrinted = 0;   ///< captured log lines that `log` has printed
   bool quit = false;            ///< `quit` ran: the script stops after this line
+  long long framesRun = 0;      ///< frames `step` and `frames` have run (the frame budget's count)
 };
 
 /// What a command reaches besides its words: the world, the driver's output, options and

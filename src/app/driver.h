@@ -28,6 +28,9 @@ struct DriverOptions {
   std::uint64_t seed = 0;
   double framesPerSecond = 60;
   const CommandRegistry* commands = nullptr;  ///< null: the registry every CommandEntry fills
+  /// Frames a whole script may run (`step` and `frames` together); 0 for no budget. A command
+  /// that would pass it runs nothing and stops the script with an error.
+  long long frameBudget = 0;
 };
 
 /// Exit codes of a script run.

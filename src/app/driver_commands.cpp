@@ -127,25 +127,32 @@ bool Load(CommandContext& context, const CommandArgs& args, std::string& error) 
   return false;
 }
 
-void Advance(CommandContext& context, long long frames) {
+bool Advance(CommandContext& context, long long frames, std::string& error) {
+  const long long budget = context.Options().frameBudget;
+  long long& run = context.Record().framesRun;
+  if (budget > 0 && frames > budget - run) {
+    error = "the script's budget of " + std::to_string(budget) + " frames is spent (" + std::to_string(run) +
+            " run, " + std::to_string(frames) + " asked)";
+    return false;
+  }
+  run += frames;
   const double delta = 1.0 / context.Options().framesPerSecond;
   for (long long i = 0; i < frames; ++i) context.World().Step(delta);
+  return true;
 }
 
 bool Step(CommandContext& context, const CommandArgs& args, std::string& error) {
   double seconds = 0;
   if (args.size() != 1 || !ParseDouble(args[0], seconds) || seconds < 0 || seconds > 86400)
     return Usage(error, "usage: step SECONDS (0 to 86400)");
-  Advance(context, std::llround(seconds * context.Options().framesPerSecond));
-  return true;
+  return Advance(context, std::llround(seconds * context.Options().framesPerSecond), error);
 }
 
 bool Frames(CommandContext& context, const CommandArgs& args, std::string& error) {
   long long frames = 0;
   if (args.size() != 1 || !ParseInt(args[0], frames) || frames < 0 || frames > 10'000'000)
     return Usage(error, "usage: frames N (0 to 10000000)");
-  Advance(context, frames);
-  return true;
+  return Advance(context, frames, error);
 }
 
 // ---------------------------------------------------------------- state, checks, log
