@@ -1,12 +1,19 @@
 #pragma once
-// What every decoder target checks besides "no crash": a rejection reads empty and logs
-// its one message; an accepted value survives a write and a read unchanged.
+// What every target checks besides "no crash", and the files they share: a decoder's
+// rejection reads empty and logs its one message; an accepted value survives a write and a
+// read unchanged; file-reading targets work in one temporary folder per process.
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
-
+#include <system_error>
 #include <vector>
 
 #include "hearth/log.h"
@@ -48,6 +55,54 @@ Emberwild::ArrayReadError CheckRead(std::string_view stored, std::vector<T>& dec
                                                                  : "k is not a " + typeName + " array";
   Require(LoggedOnly(log, message), "one exact message per rejection, none otherwise");
   return error;
+}
+
+// ---- Files ------------------------------------------------------------------------------
+
+/// The shipped content folder.
+inline std::filesystem::path RealContent() { return EMBERWILD_CONTENT_DIR; }
+
+/// A folder of this process's own, removed at exit; each worker of a parallel run gets its own.
+/// It lies in memory (/dev/shm) where there is one, so the store's syncs cost nothing.
+inline const std::filesystem::path& RunFolder() {
+  // Never destroyed, so the removal at exit still has it.
+  static const std::filesystem::path* folder = [] {
+    std::error_code error;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "emberwild-fuzz-XXXXXX").string();
+    Require(mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(RunFolder(), ignored);
+    });
+    return new std::filesystem::path(pattern);
+  }();
+  return *folder;
+}
+
+/// Writes `bytes` to `file` (its folders made first), replacing what was there.
+inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  Require(static_cast<bool>(out.flush()), "the run folder takes the input");
+}
+
+/// The bytes of `file`; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// A copy of the shipped content at `folder` (made once per process), for a target to put
+/// files of its own beside the shipped ones.
+inline std::string CopyOfContent(const std::filesystem::path& folder) {
+  if (!std::filesystem::exists(folder)) {
+    std::filesystem::create_directories(folder.parent_path());
+    std::filesystem::copy(RealContent(), folder, std::filesystem::copy_options::recursive);
+  }
+  return folder.string();
 }
 
 }  // namespace fuzz

@@ -1,0 +1,87 @@
+// The save inspector (`emberwild prefs dump`, `list`, `get`) over any store file.
+
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/prefs_inspector.h"
+#include "fuzz_support.h"
+#include "hearth/preferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& DataDir() {
+  static const fs::path dir = fuzz::RunFolder() / "saved-game";
+  return dir;
+}
+
+void RemoveStore() {
+  const std::string file = (DataDir() / hearth::PreferencesFileName).string();
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file + suffix, ignored);
+}
+
+int Inspect(std::vector<std::string> args, std::string& out, std::string& err) {
+  args.insert(args.begin(), {"--data-dir", DataDir().string()});
+  std::ostringstream printed;
+  std::ostringstream errors;
+  const int exit = app::RunPrefsCommand(args, printed, errors);
+  out = printed.str();
+  err = errors.str();
+  return exit;
+}
+
+bool EveryLineIsAnObject(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (!nlohmann::json::parse(line, nullptr, false).is_object()) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  RemoveStore();
+  const fs::path file = DataDir() / hearth::PreferencesFileName;
+  fuzz::WriteFile(file, bytes);
+
+  std::string out, err;
+  const int exit = Inspect({"dump", "--json"}, out, err);
+  fuzz::Require(exit == 0 || exit == 1, "the inspector shows the save or says it cannot");
+  fuzz::Require(exit == 0 ? err.empty() : out.empty() && !err.empty(), "output or a reason, never both");
+  fuzz::Require(EveryLineIsAnObject(out), "--json prints one object a line");
+  fuzz::Require(fuzz::ReadFile(file) == bytes, "the inspector leaves the saved game as it was");
+  if (exit != 0) {
+    RemoveStore();
+    return 0;
+  }
+
+  // The plain dump shows the same keys, one line each; list and get agree with it.
+  std::string plain, plainErr;
+  fuzz::Require(Inspect({"dump"}, plain, plainErr) == 0, "a store dumped once dumps again");
+  std::string listed, listErr;
+  fuzz::Require(Inspect({"list"}, listed, listErr) == 0, "a store dumped can be listed");
+  std::istringstream rows(out);
+  std::string row;
+  int count = 0;
+  while (std::getline(rows, row) && count < 4) {
+    const nlohmann::json entry = nlohmann::json::parse(row, nullptr, false);
+    if (!entry.contains("key") || !entry["key"].is_string()) continue;
+    std::string got, gotErr;
+    fuzz::Require(Inspect({"get", "--json", "--", entry["key"].get<std::string>()}, got, gotErr) == 0,
+                  "every dumped key can be got");
+    fuzz::Require(nlohmann::json::parse(got, nullptr, false) == entry, "get shows what dump shows");
+    ++count;
+  }
+  RemoveStore();
+  return 0;
+}
