@@ -76,9 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (std::getline(rows, row) && count < 4) {
     const nlohmann::json entry = nlohmann::json::parse(row, nullptr, false);
     if (!entry.contains("key") || !entry["key"].is_string()) continue;
+    // JSON output cannot carry a key that is not UTF-8: it shows U+FFFD in its place, and
+    // that key cannot be asked for by what was shown.
+    const std::string key = entry["key"].get<std::string>();
+    if (key.find("\xEF\xBF\xBD") != std::string::npos) continue;
     std::string got, gotErr;
-    fuzz::Require(Inspect({"get", "--json", "--", entry["key"].get<std::string>()}, got, gotErr) == 0,
-                  "every dumped key can be got");
+    fuzz::Require(Inspect({"get", "--json", "--", key}, got, gotErr) == 0, "every dumped key can be got");
     fuzz::Require(nlohmann::json::parse(got, nullptr, false) == entry, "get shows what dump shows");
     ++count;
   }
