@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,9 +17,10 @@
 namespace app {
 namespace {
 
-// The headless demo: the forest level, a few seconds of play, its state.
-constexpr const char* kDemoScript =
-    "load forest2\n"
+// The headless demo: a level (the forest unless --scene names another), a few seconds
+// of play, its state.
+constexpr const char* kDemoScene = "forest2";
+constexpr const char* kDemoPlay =
     "step 3\n"
     "state\n";
 
@@ -50,7 +52,40 @@ FrontEndOptions FrontEndFrom(const Arguments& arguments) {
   return options;
 }
 
+// The driver line that loads `scene`, quoted so any name stays one word.
+std::string LoadLine(const std::string& scene) {
+  std::string line = "load \"";
+  for (const char c : scene) {
+    if (c == '"' || c == '\\') line += '\\';
+    line += c;
+  }
+  return line + "\"\n";
+}
+
+// A save folder that is not there yet is made, for every front end alike.
+bool PrepareDataDir(const std::string& dataDir) {
+  if (dataDir.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (!ec && std::filesystem::is_directory(dataDir, ec)) return true;
+  std::cerr << "emberwild: cannot use the save folder '" << dataDir << "': "
+            << (ec ? ec.message() : std::string("it is not a folder")) << "\n";
+  return false;
+}
+
+// The player is asked before a damaged store is touched; without that question, play does not start.
+bool RefuseDamagedStore(const std::string& dataDir) {
+  if (dataDir.empty()) return false;
+  std::string error;
+  if (!IsDamagedStore(dataDir, &error)) return false;
+  std::cerr << DamagedSaveMessage(dataDir, error)
+            << "emberwild: the game does not start on a damaged saved game; restore it with "
+               "`emberwild prefs restore-backup` first\n";
+  return true;
+}
+
 int RunDriver(const Arguments& arguments) {
+  if (RefuseDamagedStore(arguments.dataDir)) return kDriverError;
   DriverOptions options;
   options.contentRoot = arguments.content;
   options.dataDir = arguments.dataDir;
@@ -59,16 +94,23 @@ int RunDriver(const Arguments& arguments) {
   Driver driver(std::cout, options);
   if (driver.ExitCode() != kDriverOk) return driver.ExitCode();
   if (arguments.demo) {
-    std::istringstream demo(kDemoScript);
+    std::istringstream demo(LoadLine(arguments.scene.empty() ? kDemoScene : arguments.scene) + kDemoPlay);
     return driver.Run(demo);
   }
-  if (arguments.script == "-") return driver.Run(std::cin);
-  std::ifstream file(arguments.script);
-  if (!file) {
-    std::cerr << "emberwild: cannot read the script '" << arguments.script << "'\n";
-    return kDriverError;
+  std::ifstream file;
+  if (arguments.script != "-") {
+    file.open(arguments.script);
+    if (!file) {
+      std::cerr << "emberwild: cannot read the script '" << arguments.script << "'\n";
+      return kDriverError;
+    }
   }
-  return driver.Run(file);
+  // --scene opens the level the script then plays, as it does for a screenshot.
+  if (!arguments.scene.empty()) {
+    std::istringstream load(LoadLine(arguments.scene));
+    if (driver.Run(load) != kDriverOk) return driver.ExitCode();
+  }
+  return driver.Run(arguments.script == "-" ? static_cast<std::istream&>(std::cin) : file);
 }
 
 }  // namespace
@@ -97,7 +139,9 @@ int RunCommandLine(int argc, char** argv) {
   cli.add_option("--seed", arguments.seed, "Seed of the game's randomness")->capture_default_str();
   cli.add_option("--fps", arguments.fps, "Frames a second of a headless run")->check(CLI::Range(1.0, 1000.0))
       ->capture_default_str();
-  cli.add_option("--scene", arguments.scene, "Scene to open (default: boot; forest2 for --bench-frames)")
+  cli.add_option("--scene", arguments.scene,
+                 "Scene to open (default: boot; forest2 for --demo and --bench-frames; with --script, "
+                 "loaded before the script runs)")
       ->type_name("NAME");
   cli.add_option("--size", arguments.size, "Window or picture size in pixels (default 1280x720)")->type_name("WxH");
   auto* screenshot = cli.add_option("--screenshot", arguments.screenshot, "Render one frame offscreen to a PNG")
@@ -116,6 +160,7 @@ int RunCommandLine(int argc, char** argv) {
     return cli.exit(error);
   }
 
+  if (!PrepareDataDir(arguments.dataDir)) return kDriverError;
   if (arguments.headless) {
     if (!arguments.screenshot.empty() || arguments.benchFrames > 0) {
       std::cerr << "emberwild: --screenshot and --bench-frames render, so they run without --headless\n";
@@ -136,13 +181,13 @@ int RunCommandLine(int argc, char** argv) {
     std::cerr << "emberwild: --size takes WIDTHxHEIGHT, each 16 to 8192 (e.g. 1280x720)\n";
     return kDriverError;
   }
-  if (!arguments.screenshot.empty()) return RunScreenshot(options);
+  if (!arguments.screenshot.empty()) return RefuseDamagedStore(arguments.dataDir) ? kDriverError : RunScreenshot(options);
   if (!arguments.script.empty()) {
     std::cerr << "emberwild: --script runs with --headless or --screenshot\n";
     return kDriverError;
   }
-  if (arguments.benchFrames > 0) return RunBenchFrames(options);
-  return RunGame(options);
+  if (arguments.benchFrames > 0) return RefuseDamagedStore(arguments.dataDir) ? kDriverError : RunBenchFrames(options);
+  return RefuseDamagedStore(arguments.dataDir) ? kDriverError : RunGame(options);
 }
 
 }  // namespace app

@@ -186,11 +186,6 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int RunGame(const FrontEndOptions& options) {
   // The game shows its log on the terminal; the driver's capture keeps a copy.
   hearth::LogCapture echo(true);
-  if (!options.dataDir.empty()) {
-    // A new save folder is made, as the default one is.
-    std::error_code ignored;
-    std::filesystem::create_directories(options.dataDir, ignored);
-  }
   Session session(options, false);
   std::string error;
   if (!session.Open(options, false, error)) {

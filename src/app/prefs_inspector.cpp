@@ -1,8 +1,10 @@
 #include "app/prefs_inspector.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,15 +23,19 @@ using Json = nlohmann::ordered_json;  // fields in the order written
 
 constexpr const char* kUsage =
     "usage: emberwild prefs list|get KEY|dump [--data-dir DIR] [--json]\n"
+    "       emberwild prefs restore-backup [--data-dir DIR]\n"
     "  list      every key with the kind of its value\n"
     "  get KEY   one key with its decoded value\n"
     "  dump      every key with its decoded value\n"
+    "  restore-backup  continue from the last good copy of a damaged saved game\n"
+    "            (the damaged file is moved aside to a dated name, never deleted)\n"
     "  --data-dir DIR  folder of the saved game (default: $XDG_DATA_HOME/emberwild)\n"
     "  --json    one JSON object per key and line\n";
 
 constexpr int kDone = 0;
 constexpr int kNotFound = 1;
 constexpr int kBadArguments = 2;
+constexpr int kDamaged = 3;
 
 struct Request {
   std::string command;
@@ -69,7 +75,7 @@ std::string Parse(const std::vector<std::string>& args, Request& request, bool& 
   if (request.command == "get") {
     if (words.size() != 2) return "get needs one KEY";
     request.key = words[1];
-  } else if (request.command == "list" || request.command == "dump") {
+  } else if (request.command == "list" || request.command == "dump" || request.command == "restore-backup") {
     if (words.size() != 1) return request.command + " takes no KEY";
   } else {
     return "unknown command " + request.command;
@@ -79,17 +85,19 @@ std::string Parse(const std::vector<std::string>& args, Request& request, bool& 
 
 // ---- The store ----------------------------------------------------------------------
 
-// The store's Open creates a missing file, so only an existing, non-empty one is opened.
-std::unique_ptr<hearth::SqlitePreferences> OpenSavedGame(const Request& request, std::ostream& err) {
-  std::filesystem::path dir = request.dataDir;
-  if (dir.empty()) {
-    std::string error;
-    dir = hearth::DefaultDataDir(&error);
-    if (dir.empty()) {
-      err << "emberwild prefs: " << error << "\n";
-      return nullptr;
-    }
-  }
+// Reading only: a missing folder is not made, the store is opened read-only.
+std::filesystem::path DataDir(const Request& request, std::ostream& err) {
+  if (!request.dataDir.empty()) return request.dataDir;
+  std::string error;
+  std::filesystem::path dir = hearth::DefaultDataDirPath(&error);
+  if (dir.empty()) err << "emberwild prefs: " << error << "\n";
+  return dir;
+}
+
+// Only an existing, non-empty file is a saved game.
+std::unique_ptr<hearth::SqlitePreferences> OpenSavedGame(const std::filesystem::path& dir, std::ostream& err,
+                                                         int& exitCode) {
+  exitCode = kNotFound;
   const std::filesystem::path file = dir / hearth::PreferencesFileName;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0 || ec) {
@@ -97,9 +105,38 @@ std::unique_ptr<hearth::SqlitePreferences> OpenSavedGame(const Request& request,
     return nullptr;
   }
   std::string error;
-  std::unique_ptr<hearth::SqlitePreferences> store = hearth::SqlitePreferences::Open(file, &error);
-  if (!store) err << "emberwild prefs: " << error << "\n";
-  return store;
+  hearth::OpenFailure failure = hearth::OpenFailure::None;
+  std::unique_ptr<hearth::SqlitePreferences> store =
+      hearth::SqlitePreferences::Open(file, hearth::PreferencesOpenOptions{.readOnly = true}, &error, &failure);
+  if (store) return store;
+  if (failure != hearth::OpenFailure::Damaged) {
+    err << "emberwild prefs: " << error << "\n";
+    return nullptr;
+  }
+  exitCode = kDamaged;
+  err << DamagedSaveMessage(dir, error);
+  return nullptr;
+}
+
+// The dated part of a damaged file's new name, in UTC so it sorts.
+std::string Stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+int RestoreBackup(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+  const hearth::RestoreReport report = hearth::RestoreLastGoodCopy(dir / hearth::PreferencesFileName, Stamp());
+  for (const std::string& step : report.steps) out << "emberwild prefs: " << step << " in " << dir.string() << "\n";
+  if (!report.restored) {
+    err << "emberwild prefs: " << report.error << "\n";
+    return kNotFound;
+  }
+  out << "emberwild prefs: the saved game continues from its last good copy\n";
+  return kDone;
 }
 
 // ---- Values as text and JSON --------------------------------------------------------
@@ -264,8 +301,12 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     out << kUsage;
     return kDone;
   }
-  const std::unique_ptr<hearth::SqlitePreferences> store = OpenSavedGame(request, err);
-  if (!store) return kNotFound;
+  const std::filesystem::path dir = DataDir(request, err);
+  if (dir.empty()) return kNotFound;
+  if (request.command == "restore-backup") return RestoreBackup(dir, out, err);
+  int failed = kNotFound;
+  const std::unique_ptr<hearth::SqlitePreferences> store = OpenSavedGame(dir, err, failed);
+  if (!store) return failed;
 
   if (request.command == "get") {
     const std::optional<hearth::PreferenceValue> value = store->Find(request.key);
@@ -277,13 +318,50 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     return kDone;
   }
   const bool withValues = request.command == "dump";
-  for (const std::string& key : store->Keys()) {
-    // A key removed by the running game since Keys() is simply not shown.
-    if (const std::optional<hearth::PreferenceValue> value = store->Find(key)) {
-      Print(Describe(key, *value), withValues, request.json, out);
-    }
-  }
+  // Read at one moment: a save the running game commits meanwhile shows whole or not at all.
+  for (const auto& [key, value] : store->Entries()) Print(Describe(key, value), withValues, request.json, out);
   return kDone;
+}
+
+namespace {
+
+// A word the shell reads back as it is.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view("/._-+=:,@").find(c) != std::string_view::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+bool IsDamagedStore(const std::filesystem::path& dataDir, std::string* error) {
+  const std::filesystem::path file = dataDir / hearth::PreferencesFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return false;
+  hearth::OpenFailure failure = hearth::OpenFailure::None;
+  hearth::SqlitePreferences::Open(file, hearth::PreferencesOpenOptions{.readOnly = true}, error, &failure);
+  return failure == hearth::OpenFailure::Damaged;
+}
+
+std::string RestoreCommand(const std::filesystem::path& dataDir) {
+  return "emberwild prefs restore-backup --data-dir " + ShellWord(dataDir.string());
+}
+
+std::string DamagedSaveMessage(const std::filesystem::path& dataDir, const std::string& error) {
+  std::string message = "emberwild: the saved game is damaged and was left as it is.\n  " + error + "\n";
+  std::error_code ec;
+  const std::filesystem::path lastGood = hearth::LastGoodCopyPath(dataDir / hearth::PreferencesFileName);
+  if (std::filesystem::is_regular_file(lastGood, ec)) {
+    message += "  To continue from its last good copy (the damaged file is kept under a dated name), run:\n    " +
+               RestoreCommand(dataDir) + "\n";
+  } else {
+    message += "  There is no last good copy of it to continue from.\n";
+  }
+  return message;
 }
 
 }  // namespace app

@@ -83,6 +83,14 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 
 bool Preferences::HasKey(std::string_view key) const { return Find(key).has_value(); }
 
+std::vector<std::pair<std::string, PreferenceValue>> Preferences::Entries() const {
+  std::vector<std::pair<std::string, PreferenceValue>> entries;
+  for (std::string& key : Keys()) {
+    if (std::optional<PreferenceValue> value = Find(key)) entries.emplace_back(std::move(key), std::move(*value));
+  }
+  return entries;
+}
+
 bool Preferences::SetInt(std::string_view key, int value) {
   const PreferenceChange change{PreferenceChange::Op::Set, std::string(key), value};
   return Apply({&change, 1});
@@ -149,14 +157,18 @@ bool MemoryPreferences::Apply(std::span<const PreferenceChange> changes) {
 
 // ---- Data directory -----------------------------------------------------------
 
-std::filesystem::path DefaultDataDir(std::string* error) {
-  auto fail = [error](std::string message) {
-    if (error != nullptr) {
-      *error = std::move(message);
-    }
-    return std::filesystem::path();
-  };
+namespace {
 
+std::filesystem::path FailWith(std::string* error, std::string message) {
+  if (error != nullptr) {
+    *error = std::move(message);
+  }
+  return std::filesystem::path();
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDirPath(std::string* error) {
   std::filesystem::path base;
   // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
@@ -164,17 +176,23 @@ std::filesystem::path DefaultDataDir(std::string* error) {
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
     base = std::filesystem::path(home) / ".local" / "share";
   } else {
-    return fail("neither XDG_DATA_HOME nor HOME is set to an absolute path");
+    return FailWith(error, "neither XDG_DATA_HOME nor HOME is set to an absolute path");
   }
+  return base / "emberwild";
+}
 
-  const std::filesystem::path dir = base / "emberwild";
+std::filesystem::path DefaultDataDir(std::string* error) {
+  const std::filesystem::path dir = DefaultDataDirPath(error);
+  if (dir.empty()) {
+    return dir;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    return fail("cannot create " + dir.string() + ": " + ec.message());
+    return FailWith(error, "cannot create " + dir.string() + ": " + ec.message());
   }
   if (!std::filesystem::is_directory(dir, ec)) {
-    return fail(dir.string() + " exists and is not a directory");
+    return FailWith(error, dir.string() + " exists and is not a directory");
   }
   return dir;
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -94,6 +95,10 @@ class Preferences {
   virtual std::optional<PreferenceValue> Find(std::string_view key) const = 0;
   /// Every key present, in ascending byte order.
   virtual std::vector<std::string> Keys() const = 0;
+  /// Every key with its value, in ascending key order. The file store reads them at one
+  /// moment, so another process's commit is seen whole or not at all; the default reads
+  /// key by key, which is the same for a store only this thread writes.
+  virtual std::vector<std::pair<std::string, PreferenceValue>> Entries() const;
 
   /// Stores an integer under `key`. False when the store failed (see LastError).
   bool SetInt(std::string_view key, int value);
@@ -139,6 +144,21 @@ enum class CommitDurability {
   Logged,  ///< in the log, synced at checkpoints: survives a crash of the game, not a power loss
 };
 
+/// Why a file store did not open.
+enum class OpenFailure {
+  None,     ///< it opened
+  Damaged,  ///< the file is a damaged store: keep it and offer its last good copy
+  Refused,  ///< anything else: no access, another program's file, a newer format
+};
+
+/// How a file store is opened.
+struct PreferencesOpenOptions {
+  /// How far each commit goes before it returns.
+  CommitDurability durability = CommitDurability::Synced;
+  /// Reads only: creates, writes and copies nothing (the save inspector).
+  bool readOnly = false;
+};
+
 /// The game's store: one SQLite file, WAL journal, every commit synced to disk.
 class SqlitePreferences final : public Preferences {
  public:
@@ -147,6 +167,12 @@ class SqlitePreferences final : public Preferences {
   /// the file itself is never changed or removed in that case.
   static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& path, std::string* error,
                                                  CommitDurability durability = CommitDurability::Synced);
+  /// Opens the store at `path` as `options` say; `failure` (when given) tells a damaged
+  /// file from other refusals. A writable open that finds the file whole (SQLite's
+  /// integrity check, whole pages) refreshes the copy at LastGoodCopyPath(path).
+  static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& path,
+                                                 const PreferencesOpenOptions& options, std::string* error,
+                                                 OpenFailure* failure = nullptr);
 
   ~SqlitePreferences() override;
   SqlitePreferences(const SqlitePreferences&) = delete;
@@ -154,6 +180,7 @@ class SqlitePreferences final : public Preferences {
 
   std::optional<PreferenceValue> Find(std::string_view key) const override;
   std::vector<std::string> Keys() const override;
+  std::vector<std::pair<std::string, PreferenceValue>> Entries() const override;
 
  protected:
   bool Apply(std::span<const PreferenceChange> changes) override;
@@ -166,6 +193,7 @@ class SqlitePreferences final : public Preferences {
 
   explicit SqlitePreferences(sqlite3* db) : m_Db(db) {}
   bool Prepare(std::string* error);
+  bool WriteLastGoodCopy(const std::filesystem::path& path, std::string* error);
   bool ApplyOne(const PreferenceChange& change);
   bool Step(sqlite3_stmt* statement);
   void Rollback();
@@ -185,8 +213,28 @@ class SqlitePreferences final : public Preferences {
 /// File name of the store inside the data directory.
 inline constexpr std::string_view PreferencesFileName = "prefs.sqlite3";
 
-/// `$XDG_DATA_HOME/emberwild`, else `$HOME/.local/share/emberwild`, created if
-/// missing. Empty path and `error` set when neither is usable or creation fails.
+/// Where the last good copy of the store at `store` is kept: a sibling file.
+std::filesystem::path LastGoodCopyPath(const std::filesystem::path& store);
+
+/// What RestoreLastGoodCopy did, one line per step, for the player to read.
+struct RestoreReport {
+  bool restored = false;            ///< the last good copy is in place
+  std::string error;                ///< why nothing was restored
+  std::vector<std::string> steps;   ///< e.g. "moved prefs.sqlite3 to prefs.sqlite3.damaged-..."
+};
+
+/// Puts the last good copy in place of the store at `store` when that store is damaged
+/// or unreadable: the store and its log files are moved aside to names dated `stamp`
+/// (e.g. "20261225-221900"), never deleted. Refuses a store that opens cleanly and a
+/// last good copy that is itself not whole.
+RestoreReport RestoreLastGoodCopy(const std::filesystem::path& store, std::string_view stamp);
+
+/// `$XDG_DATA_HOME/emberwild`, else `$HOME/.local/share/emberwild`: the path only,
+/// nothing is created. Empty path and `error` set when neither is usable.
+std::filesystem::path DefaultDataDirPath(std::string* error = nullptr);
+
+/// DefaultDataDirPath(), created if missing. Empty path and `error` set when
+/// neither is usable or creation fails.
 std::filesystem::path DefaultDataDir(std::string* error = nullptr);
 
 }  // namespace hearth

@@ -1,9 +1,18 @@
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <system_error>
 #include <utility>
 
+#include "hearth/log.h"
 #include "hearth/preferences.h"
 
 namespace hearth {
@@ -99,21 +108,68 @@ bool QueryText(sqlite3* db, const char* sql, std::string* result) {
   return gotRow;
 }
 
+// What a check of the file found; an empty reason means nothing wrong.
+struct Finding {
+  OpenFailure failure = OpenFailure::None;
+  std::string reason;
+};
+
+Finding Damaged(std::string reason) { return {OpenFailure::Damaged, std::move(reason)}; }
+Finding Refused(std::string reason) { return {OpenFailure::Refused, std::move(reason)}; }
+
+// A failed query on a file SQLite calls corrupt is damage; anything else (locks, access) is not.
+Finding QueryFailed(sqlite3* db) {
+  const int code = sqlite3_extended_errcode(db) & 0xff;
+  const std::string message = sqlite3_errmsg(db);
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Damaged(message) : Refused(message);
+}
+
+// SQLite reads a last page that was cut short as if padded with zeros, and both of its
+// checks pass; yet a database file is always a whole number of pages.
+Finding CheckShape(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0) {
+    return {};  // missing (SQLite says why) or a new store
+  }
+  std::array<unsigned char, 100> header{};
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(header.data()), header.size());
+  // Another program's file is not ours to call damaged; a cut one of ours is.
+  const auto read = static_cast<std::size_t>(in.gcount());
+  if (std::memcmp(header.data(), "SQLite format 3", std::min<std::size_t>(read, 16)) != 0) {
+    return Refused("not an SQLite database");
+  }
+  if (read < header.size()) {
+    return Damaged("the file is " + std::to_string(size) + " bytes, too short for a database");
+  }
+  std::uintmax_t pageSize = static_cast<std::uintmax_t>(header[16]) << 8 | header[17];
+  if (pageSize == 1) {
+    pageSize = 65536;
+  }
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
+    return Damaged("the header names an impossible page size " + std::to_string(pageSize));
+  }
+  if (size % pageSize != 0) {
+    return Damaged("the file is " + std::to_string(size) + " bytes, not a whole number of " +
+                   std::to_string(pageSize) + "-byte pages: it was cut short");
+  }
+  return {};
+}
+
 // Checks the file before anything writes to it: a damaged or foreign file must
-// stay exactly as the player had it.
-bool CheckFile(sqlite3* db, bool* isNew, std::string* error) {
+// stay exactly as the player had it. integrity_check, not quick_check: only the
+// full check sees rows out of key order, which make reads answer with another key's value.
+Finding CheckFile(sqlite3* db, bool readOnly, bool* isNew) {
   std::string answer;
-  if (!QueryText(db, "PRAGMA quick_check", &answer)) {
-    *error = sqlite3_errmsg(db);
-    return false;
+  if (!QueryText(db, "PRAGMA integrity_check(1)", &answer)) {
+    return QueryFailed(db);
   }
   if (answer != "ok") {
-    *error = "damaged database (" + answer + ")";
-    return false;
+    return Damaged("damaged database (" + answer + ")");
   }
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    *error = "file is read-only";
-    return false;
+  if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
+    return Refused("file is read-only");
   }
 
   std::string tableCount;
@@ -121,22 +177,65 @@ bool CheckFile(sqlite3* db, bool* isNew, std::string* error) {
   std::string userVersion;
   if (!QueryText(db, "SELECT count(*) FROM sqlite_schema", &tableCount) ||
       !QueryText(db, "PRAGMA application_id", &applicationId) || !QueryText(db, "PRAGMA user_version", &userVersion)) {
-    *error = sqlite3_errmsg(db);
-    return false;
+    return QueryFailed(db);
   }
   *isNew = tableCount == "0";
   if (*isNew) {
-    return true;
+    return readOnly ? Refused("the file holds no preferences yet") : Finding{};
   }
   if (applicationId != std::to_string(ApplicationId)) {
-    *error = "not an Emberwild preferences file";
-    return false;
+    return Refused("not an Emberwild preferences file");
   }
   if (userVersion != std::to_string(SchemaVersion)) {
-    *error = "preferences format " + userVersion + " is not known to this version of the game";
+    return Refused("preferences format " + userVersion + " is not known to this version of the game");
+  }
+  return {};
+}
+
+std::string WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+  return path.string() + std::string(suffix);
+}
+
+// A file URI with every byte outside the unreserved set escaped, so '?', '#' and '%'
+// in a folder name stay part of the path.
+std::string FileUri(const std::filesystem::path& path, std::string_view parameters) {
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(path).string()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += c;
+    } else {
+      constexpr const char* Hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += Hex[u >> 4];
+      uri += Hex[u & 0xf];
+    }
+  }
+  return uri + "?" + std::string(parameters);
+}
+
+// A read-only connection to a WAL file creates its -wal and -shm when they are missing
+// and leaves them behind. With no -wal there is no writer, so the file is read as immutable.
+int OpenReadOnly(const std::filesystem::path& path, sqlite3** db) {
+  std::error_code ec;
+  const bool hasLog = std::filesystem::exists(WithSuffix(path, "-wal"), ec);
+  const std::string uri = FileUri(path, hasLog ? "mode=ro" : "mode=ro&immutable=1");
+  return sqlite3_open_v2(uri.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+// fsync of a file or a folder, so a rename or a copy is on disk before the next step.
+bool SyncPath(const std::filesystem::path& path, bool folder) {
+  const int fd = ::open(path.c_str(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+  if (fd < 0) {
     return false;
   }
-  return true;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
 }  // namespace
@@ -147,49 +246,118 @@ void SqlitePreferences::StatementDeleter::operator()(sqlite3_stmt* statement) co
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem::path& path, std::string* error,
                                                         CommitDurability durability) {
+  return Open(path, PreferencesOpenOptions{.durability = durability}, error);
+}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem::path& path,
+                                                        const PreferencesOpenOptions& options, std::string* error,
+                                                        OpenFailure* failure) {
   std::string ignored;
   std::string& message = error != nullptr ? *error : ignored;
-  auto fail = [&message, &path](std::string reason) {
-    message = "cannot open preferences " + path.string() + ": " + reason;
+  OpenFailure ignoredFailure = OpenFailure::None;
+  OpenFailure& why = failure != nullptr ? *failure : ignoredFailure;
+  auto fail = [&message, &why, &path](Finding finding) {
+    message = "cannot open preferences " + path.string() + ": " + finding.reason;
+    why = finding.failure;
     return nullptr;
   };
 
+  if (Finding shape = CheckShape(path); shape.failure != OpenFailure::None) {
+    return fail(std::move(shape));
+  }
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = options.readOnly ? OpenReadOnly(path, &db)
+                                  : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   // The handle owns the connection from here on, even when opening failed.
   std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(db));
   if (rc != SQLITE_OK) {
-    return fail(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return fail(Refused(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   }
   sqlite3_extended_result_codes(db, 1);
   // Another process (the save inspector) may hold the lock for a moment.
   sqlite3_busy_timeout(db, 2000);
 
   bool isNew = false;
+  if (Finding check = CheckFile(db, options.readOnly, &isNew); check.failure != OpenFailure::None) {
+    return fail(std::move(check));
+  }
   std::string reason;
-  if (!CheckFile(db, &isNew, &reason)) {
-    return fail(reason);
+  if (options.readOnly) {
+    if (!store->Prepare(&reason)) {
+      return fail(Refused(reason));
+    }
+    message.clear();
+    why = OpenFailure::None;
+    return store;
   }
 
   std::string journalMode;
   // FULL: a save the game has reported done is on disk, not only in the OS cache. NORMAL
   // keeps every commit whole after a crash too, but a power loss may take the last ones.
   const char* synchronous =
-      durability == CommitDurability::Synced ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
+      options.durability == CommitDurability::Synced ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
   if (!QueryText(db, "PRAGMA journal_mode = WAL", &journalMode) ||
       sqlite3_exec(db, synchronous, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return fail(sqlite3_errmsg(db));
+    return fail(QueryFailed(db));
   }
   if (isNew && sqlite3_exec(db, CreateSchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::string createError = sqlite3_errmsg(db);
+    Finding createError = QueryFailed(db);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return fail(createError);
+    return fail(std::move(createError));
   }
   if (!store->Prepare(&reason)) {
-    return fail(reason);
+    return fail(Refused(reason));
+  }
+  // Without a fresh copy the game still plays; only a later restore would go further back.
+  if (!store->WriteLastGoodCopy(path, &reason)) {
+    Log::Warning("[Preferences] - cannot keep a last good copy: " + reason);
   }
   message.clear();
+  why = OpenFailure::None;
   return store;
+}
+
+// The online backup reads through this connection, so the copy holds what the log holds
+// too; it is written under a temporary name and renamed, so a kill never leaves half a copy.
+bool SqlitePreferences::WriteLastGoodCopy(const std::filesystem::path& path, std::string* error) {
+  const std::filesystem::path target = LastGoodCopyPath(path);
+  const std::filesystem::path temp = WithSuffix(target, ".tmp");
+  std::error_code ec;
+  // Leftovers of a copy that was cut off: ours alone, never the player's save.
+  std::filesystem::remove(temp, ec);
+  std::filesystem::remove(WithSuffix(temp, "-journal"), ec);
+
+  sqlite3* copy = nullptr;
+  int rc = sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_Db, "main");
+    if (backup == nullptr) {
+      rc = sqlite3_errcode(copy);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      const int finished = sqlite3_backup_finish(backup);
+      rc = rc == SQLITE_DONE ? finished : rc;
+    }
+  }
+  std::string reason = rc == SQLITE_OK ? "" : (copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+  if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    reason = "the copy did not close";
+  }
+  if (rc == SQLITE_OK) {
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+      rc = SQLITE_ERROR;
+      reason = "cannot rename " + temp.string() + ": " + ec.message();
+    }
+  }
+  if (rc != SQLITE_OK) {
+    std::filesystem::remove(temp, ec);
+    *error = target.string() + ": " + reason;
+    return false;
+  }
+  SyncPath(FolderOf(path), true);
+  return true;
 }
 
 bool SqlitePreferences::Prepare(std::string* error) {
@@ -252,6 +420,20 @@ std::vector<std::string> SqlitePreferences::Keys() const {
   }
   sqlite3_reset(statement);
   return keys;
+}
+
+std::vector<std::pair<std::string, PreferenceValue>> SqlitePreferences::Entries() const {
+  // One statement is one read transaction: a commit of another connection lands wholly
+  // before or wholly after it, however long the listing takes.
+  sqlite3_stmt* statement = m_Keys.get();
+  std::vector<std::pair<std::string, PreferenceValue>> entries;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    if (std::optional<PreferenceValue> value = DecodeRow(statement)) {
+      entries.emplace_back(ColumnText(statement, 4), std::move(*value));
+    }
+  }
+  sqlite3_reset(statement);
+  return entries;
 }
 
 // ---- Writing ----------------------------------------------------------------
@@ -333,6 +515,96 @@ void SqlitePreferences::Rollback() {
   const std::string firstError = m_LastError;
   Step(m_Rollback.get());
   m_LastError = firstError;
+}
+
+// ---- The last good copy -------------------------------------------------------
+
+std::filesystem::path LastGoodCopyPath(const std::filesystem::path& store) { return WithSuffix(store, ".last-good"); }
+
+namespace {
+
+// SQLite's own companions of a database file, which belong with it wherever it goes.
+constexpr std::string_view CompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+std::string FreeAsideName(const std::filesystem::path& store, std::string_view stamp) {
+  const std::string base = WithSuffix(store, ".damaged-" + std::string(stamp));
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+    if (!std::filesystem::exists(name, ec) && !std::filesystem::exists(name + "-wal", ec)) {
+      return name;
+    }
+  }
+}
+
+std::string FileName(const std::filesystem::path& path) { return path.filename().string(); }
+
+}  // namespace
+
+RestoreReport RestoreLastGoodCopy(const std::filesystem::path& store, std::string_view stamp) {
+  RestoreReport report;
+  const std::filesystem::path lastGood = LastGoodCopyPath(store);
+  std::error_code ec;
+  std::string error;
+  if (!std::filesystem::is_regular_file(lastGood, ec)) {
+    report.error = "there is no last good copy " + lastGood.string();
+    return report;
+  }
+  if (std::filesystem::exists(store, ec) &&
+      SqlitePreferences::Open(store, PreferencesOpenOptions{.readOnly = true}, &error) != nullptr) {
+    report.error = store.string() + " is not damaged; nothing was changed";
+    return report;
+  }
+  if (!SqlitePreferences::Open(lastGood, PreferencesOpenOptions{.readOnly = true}, &error)) {
+    report.error = "the last good copy is not whole either (" + error + "); nothing was changed";
+    return report;
+  }
+
+  const std::filesystem::path staged = WithSuffix(store, ".restoring");
+  std::filesystem::copy_file(lastGood, staged, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec || !SyncPath(staged, false)) {
+    report.error = "cannot copy " + lastGood.string() + " to " + staged.string() + ": " + ec.message();
+    std::filesystem::remove(staged, ec);
+    return report;
+  }
+
+  const std::string aside = FreeAsideName(store, stamp);
+  // The damaged file's log goes with it: left beside the restored copy, SQLite would
+  // replay it onto that copy.
+  for (const std::string_view suffix : CompanionSuffixes) {
+    const std::string companion = WithSuffix(store, suffix);
+    if (!std::filesystem::exists(companion, ec)) {
+      continue;
+    }
+    std::filesystem::rename(companion, aside + std::string(suffix), ec);
+    if (ec) {
+      report.error = "cannot move " + companion + " aside: " + ec.message();
+      return report;
+    }
+    report.steps.push_back("moved " + FileName(companion) + " to " + FileName(aside + std::string(suffix)));
+  }
+  if (std::filesystem::exists(store, ec)) {
+    // A second name first, then the copy renamed over the first: the store's name never
+    // stands empty, so a kill here cannot start a new game over the last good copy.
+    std::filesystem::create_hard_link(store, aside, ec);
+    if (ec) {
+      std::filesystem::rename(store, aside, ec);
+    }
+    if (ec) {
+      report.error = "cannot move " + store.string() + " aside: " + ec.message();
+      return report;
+    }
+    report.steps.push_back("moved " + FileName(store) + " to " + FileName(aside));
+  }
+  std::filesystem::rename(staged, store, ec);
+  if (ec) {
+    report.error = "cannot put " + staged.string() + " in place: " + ec.message();
+    return report;
+  }
+  SyncPath(FolderOf(store), true);
+  report.steps.push_back("copied " + FileName(lastGood) + " to " + FileName(store));
+  report.restored = true;
+  return report;
 }
 
 }  // namespace hearth

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/damaged_store.h"
 #include "support/temp_dir.h"
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <atomic>
 #include <vector>
 
 #include "hearth/preferences.h"
@@ -252,6 +256,123 @@ TEST(PrefsInspectorArguments, AKeyMayFollowTheEndOfOptions) {
     store->SetInt("--json", 1);
   }
   EXPECT_EQ(Inspect({"--data-dir", dir.Path().string(), "get", "--", "--json"}).out, "--json: int 1\n");
+}
+
+// ---- A store written while it is read -------------------------------------------------
+
+TEST(PrefsInspectorSnapshot, ADumpDuringSavesShowsOneWholeSave) {
+  TempDir dir;
+  const fs::path file = dir.Path() / hearth::PreferencesFileName;
+  constexpr int kKeys = 300;
+  std::string error;
+  // Unsynced commits follow each other fast enough to land inside almost every dump.
+  auto game = hearth::SqlitePreferences::Open(file, &error, hearth::CommitDurability::Logged);
+  ASSERT_NE(game, nullptr) << error;
+  auto save = [&game](int generation) {
+    hearth::PreferencesBatch batch = game->BeginBatch();
+    for (int i = 0; i < kKeys; ++i) batch.SetInt("slot" + std::to_string(100 + i), generation);
+    return batch.Commit();
+  };
+  ASSERT_TRUE(save(0));
+  std::atomic<bool> done{false};
+  std::atomic<int> saves{0};
+  std::thread saver([&] {
+    for (int generation = 1; !done; ++generation) {
+      if (!save(generation)) break;
+      ++saves;
+    }
+  });
+  for (int dump = 0; dump < 30; ++dump) {
+    const Inspection run = Inspect({"dump", "--data-dir", dir.Path().string()});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::set<std::string> generations;
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) generations.insert(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(count, kKeys);
+    EXPECT_EQ(generations.size(), 1u) << run.out;
+  }
+  done = true;
+  saver.join();
+  EXPECT_GT(saves.load(), 0);
+}
+
+// ---- Damaged stores -------------------------------------------------------------------
+
+// A store kept by the game twice over (so its last good copy holds the keys), then damaged.
+class PrefsInspectorDamaged : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    emberwild_test::WriteNumberedStore(File());
+    emberwild_test::WriteNumberedStore(File());
+    emberwild_test::RenameKeyInPlace(File(), "key20", "key99");
+  }
+  fs::path File() const { return m_Dir.Path() / hearth::PreferencesFileName; }
+  std::string Dir() const { return m_Dir.Path().string(); }
+
+  TempDir m_Dir;
+};
+
+TEST_F(PrefsInspectorDamaged, EveryReadingCommandSaysSoAndNamesTheRestore) {
+  const std::string before = emberwild_test::ReadBytes(File());
+  const std::set<std::string> files = Files(m_Dir.Path());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"dump"}, {"list"}, {"get", "key20"}, {"dump", "--json"}}) {
+    std::vector<std::string> withDir = args;
+    withDir.insert(withDir.end(), {"--data-dir", Dir()});
+    const Inspection run = Inspect(withDir);
+    EXPECT_EQ(run.exit, 3) << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_NE(run.err.find("damaged"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("not in PRIMARY KEY order"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("emberwild prefs restore-backup --data-dir " + Dir()), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(emberwild_test::ReadBytes(File()), before);
+  EXPECT_EQ(Files(m_Dir.Path()), files);
+}
+
+TEST_F(PrefsInspectorDamaged, RestoreBackupMovesTheDamagedFileAsideAndTheGameReadsTheCopy) {
+  const std::string damaged = emberwild_test::ReadBytes(File());
+  const Inspection run = Inspect({"restore-backup", "--data-dir", Dir()});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  std::string aside;
+  for (const std::string& name : Files(m_Dir.Path()))
+    if (name.starts_with("prefs.sqlite3.damaged-")) aside = name;
+  ASSERT_NE(aside, "");
+  EXPECT_EQ(emberwild_test::ReadBytes(m_Dir.Path() / aside), damaged);
+  EXPECT_NE(run.out.find("moved prefs.sqlite3 to " + aside), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("copied prefs.sqlite3.last-good to prefs.sqlite3"), std::string::npos) << run.out;
+  EXPECT_EQ(Inspect({"get", "key20", "--data-dir", Dir()}).out, "key20: int 20\n");
+
+  // Once whole again there is nothing to restore, and nothing moves.
+  const std::set<std::string> files = Files(m_Dir.Path());
+  const Inspection again = Inspect({"restore-backup", "--data-dir", Dir()});
+  EXPECT_EQ(again.exit, 1);
+  EXPECT_NE(again.err.find("is not damaged"), std::string::npos) << again.err;
+  EXPECT_EQ(Files(m_Dir.Path()), files);
+}
+
+// ---- Reading only ---------------------------------------------------------------------
+
+TEST_F(PrefsInspector, ReadsAStoreInAFolderItMayNotWrite) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere; the read-only open is tested in the store's own tests";
+  fs::permissions(m_Dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const Inspection run = Inspect({"get", "myJewels", "--data-dir", Dir()});
+  fs::permissions(m_Dir.Path(), fs::perms::owner_all);
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out, "myJewels: int 12\n");
+}
+
+TEST(PrefsInspectorWithoutASave, DoesNotCreateTheDefaultFolder) {
+  TempDir dir;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+  const Inspection run = Inspect({"list"});
+  if (old != nullptr) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_FALSE(fs::exists(dir.Path() / "emberwild"));
 }
 
 }  // namespace
