@@ -9,6 +9,7 @@
 #include "app/driver.h"
 #include "app/front_end.h"
 #include "app/prefs_inspector.h"
+#include "app/soak.h"
 
 #ifndef EMBERWILD_VERSION
 #define EMBERWILD_VERSION "0.0.0"
@@ -119,6 +120,8 @@ int RunCommandLine(int argc, char** argv) {
   // The save inspector has words of its own.
   if (argc >= 2 && std::string(argv[1]) == "prefs")
     return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  if (argc >= 2 && std::string(argv[1]) == "soak")
+    return RunSoakCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
   CLI::App cli{"Emberwild: a first-person survival game.\n"
                "Without options it plays the game in a window; --headless runs a driver script instead,\n"
