@@ -74,13 +74,13 @@ bool PrepareDataDir(const std::string& dataDir) {
   return false;
 }
 
-// The player is asked before a damaged store is touched; without that question, play does not start.
+// Without a window to ask the player in, play does not start on a damaged store.
 bool RefuseDamagedStore(const std::string& dataDir) {
   if (dataDir.empty()) return false;
   std::string error;
   if (!IsDamagedStore(dataDir, &error)) return false;
   std::cerr << DamagedSaveMessage(dataDir, error)
-            << "emberwild: the game does not start on a damaged saved game; restore it with "
+            << "emberwild: play without a window does not start on a damaged saved game; restore it with "
                "`emberwild prefs restore-backup` first\n";
   return true;
 }
@@ -190,7 +190,7 @@ int RunCommandLine(int argc, char** argv) {
     return kDriverError;
   }
   if (arguments.benchFrames > 0) return RefuseDamagedStore(arguments.dataDir) ? kDriverError : RunBenchFrames(options);
-  return RefuseDamagedStore(arguments.dataDir) ? kDriverError : RunGame(options);
+  return RunGame(options);
 }
 
 }  // namespace app

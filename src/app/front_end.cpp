@@ -11,9 +11,13 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
+#include "app/damaged_save_panel.h"
 #include "app/driver.h"
+#include "app/prefs_inspector.h"
+#include "framework/language.h"
 #include "hearth/camera.h"
 #include "hearth/gl/image.h"
 #include "hearth/gl/renderer.h"
@@ -48,8 +52,7 @@ constexpr double kFixedFrameSeconds = 1.0 / 60.0;
 // scripts behave as in a headless run), the window and the renderer.
 class Session {
  public:
-  Session(const FrontEndOptions& options, bool inMemory)
-      : m_Driver(std::cout, DriverOptionsFor(options, inMemory)) {}
+  Session(const FrontEndOptions& options, bool inMemory) : m_DriverOptions(DriverOptionsFor(options, inMemory)) {}
   ~Session() {
 #ifdef EMBERWILD_HAS_UI_RENDERER
     // Its GL objects go while the window's context is still there.
@@ -60,10 +63,10 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   bool Open(const FrontEndOptions& options, bool hidden, std::string& error) {
-    if (m_Driver.ExitCode() != kDriverOk) {
-      error = "cannot start the game";
-      return false;
-    }
+    return OpenWindow(options, hidden, error) && Start(error);
+  }
+
+  bool OpenWindow(const FrontEndOptions& options, bool hidden, std::string& error) {
     hearth::sdl::WindowOptions window;
     window.width = options.width;
     window.height = options.height;
@@ -73,19 +76,29 @@ class Session {
     return m_Renderer.Initialize(error);
   }
 
-  bool Load(const std::string& scene) { return m_Driver.RunLine("load " + scene, 0); }
+  // The game's world and its store, once the window has asked what it had to.
+  bool Start(std::string& error) {
+    m_Driver.emplace(std::cout, m_DriverOptions);
+    if (m_Driver->ExitCode() == kDriverOk) return true;
+    error = "cannot start the game";
+    return false;
+  }
+
+  const std::filesystem::path& DataDir() const { return m_DriverOptions.dataDir; }
+
+  bool Load(const std::string& scene) { return m_Driver->RunLine("load " + scene, 0); }
   bool RunScript(const std::string& path, std::string& error) {
     std::ifstream file(path);
     if (!file) {
       error = "cannot read the script '" + path + "'";
       return false;
     }
-    if (m_Driver.Run(file) == kDriverOk) return true;
+    if (m_Driver->Run(file) == kDriverOk) return true;
     error = "the script '" + path + "' stopped (see its output)";
     return false;
   }
 
-  void ForgetLog() { m_Driver.ForgetLog(); }
+  void ForgetLog() { m_Driver->ForgetLog(); }
 
   // One frame of game logic of `seconds`, as the headless driver runs it.
   void Step(double seconds) {
@@ -115,7 +128,7 @@ class Session {
     return running;
   }
 
-  hearth::World& World() { return m_Driver.World(); }
+  hearth::World& World() { return m_Driver->World(); }
   hearth::sdl::Window& Window() { return m_Window; }
   hearth::gl::Renderer& Renderer() { return m_Renderer; }
 
@@ -135,8 +148,9 @@ class Session {
     return driver;
   }
 
+  DriverOptions m_DriverOptions;
   // The driver goes last: the world it owns outlives neither the window nor the renderer's GL objects.
-  Driver m_Driver;
+  std::optional<Driver> m_Driver;
   hearth::sdl::Window m_Window;
   hearth::gl::Renderer m_Renderer;
 };
@@ -167,6 +181,67 @@ nlohmann::json Figures(std::vector<double> samples) {
   return {{"median", round(at(0.5))}, {"p99", round(at(0.99))}};
 }
 
+// ---- A damaged saved game ----------------------------------------------------
+
+// The language of the saved game's last good copy; the damaged file is not read again.
+bool LastGoodPrefersEnglish(const std::filesystem::path& lastGood) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(lastGood, ec)) return Emberwild::PrefersEnglish(hearth::MemoryPreferences());
+  const auto copy = hearth::SqlitePreferences::Open(lastGood, hearth::PreferencesOpenOptions{.readOnly = true}, nullptr);
+  return copy != nullptr ? Emberwild::PrefersEnglish(*copy) : Emberwild::PrefersEnglish(hearth::MemoryPreferences());
+}
+
+// Shows the panel until the player chooses; the choice.
+DamagedSaveChoice AskInWindow(Session& session, const std::string& error, bool hasLastGood, bool english) {
+#if defined(EMBERWILD_HAS_SDL_INPUT) && defined(EMBERWILD_HAS_UI_RENDERER)
+  // A world of its own, gone before the game's world is made.
+  hearth::World world;
+  DamagedSavePanel panel(world, error, hasLastGood, english);
+  while (panel.Choice() == DamagedSaveChoice::Undecided) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (!session.Window().HandleEvent(event)) panel.OnEscape();
+      if (event.type == SDL_KEYDOWN && (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
+        panel.OnEnter();
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) panel.OnEscape();
+      hearth::sdl::ViewInfo view;
+      view.windowWidth = session.Window().Width();
+      view.windowHeight = session.Window().Height();
+      hearth::sdl::FeedEvent(event, world, view);
+    }
+    hearth::Screen::SetSize(session.Window().Width(), session.Window().Height());
+    hearth::Input::BeginFrame();
+    world.Step(kFixedFrameSeconds);
+    const int width = session.Window().DrawableWidth(), height = session.Window().DrawableHeight();
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    hearth::gl::UiRenderer::Render(world, width, height, session.Window().DpiScale());
+    session.Window().Swap();
+  }
+  return panel.Choice();
+#else
+  (void)session, (void)error, (void)hasLastGood, (void)english;
+  return DamagedSaveChoice::Quit;
+#endif
+}
+
+// Asks the player what becomes of a damaged store before anything opens it; false to quit.
+bool SettleDamagedStore(Session& session) {
+  const std::filesystem::path& dataDir = session.DataDir();
+  std::string error;
+  if (dataDir.empty() || !IsDamagedStore(dataDir, &error)) return true;
+  std::cerr << DamagedSaveMessage(dataDir, error);
+  const std::filesystem::path lastGood = hearth::LastGoodCopyPath(dataDir / hearth::PreferencesFileName);
+  std::error_code ec;
+  const bool hasLastGood = std::filesystem::is_regular_file(lastGood, ec);
+  if (AskInWindow(session, error, hasLastGood, LastGoodPrefersEnglish(lastGood)) != DamagedSaveChoice::ContinueFromLastGood) {
+    std::cerr << "emberwild: the damaged saved game was left as it is\n";
+    return false;
+  }
+  return RestoreSavedGame(dataDir, std::cerr, std::cerr);
+}
+
 }  // namespace
 
 bool ParseSize(const std::string& text, int& width, int& height) {
@@ -188,7 +263,7 @@ int RunGame(const FrontEndOptions& options) {
   hearth::LogCapture echo(true);
   Session session(options, false);
   std::string error;
-  if (!session.Open(options, false, error)) {
+  if (!session.OpenWindow(options, false, error)) {
     if (!HasDisplay()) error += std::string("\nemberwild: ") + kNoDisplay;
     return Fail(error);
   }
@@ -197,6 +272,8 @@ int RunGame(const FrontEndOptions& options) {
   const std::string video = session.Window().VideoDriver();
   if ((video == "offscreen" || video == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr)
     return Fail(kNoDisplay);
+  if (!SettleDamagedStore(session)) return kDriverError;
+  if (!session.Start(error)) return Fail(error);
   const std::string scene = options.scene.empty() ? "boot" : options.scene;
   if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
   if (hearth::Camera::Main() == nullptr)

@@ -118,27 +118,6 @@ std::unique_ptr<hearth::SqlitePreferences> OpenSavedGame(const std::filesystem::
   return nullptr;
 }
 
-// The dated part of a damaged file's new name, in UTC so it sorts.
-std::string Stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-  return text;
-}
-
-int RestoreBackup(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
-  const hearth::RestoreReport report = hearth::RestoreLastGoodCopy(dir / hearth::PreferencesFileName, Stamp());
-  for (const std::string& step : report.steps) out << "emberwild prefs: " << step << " in " << dir.string() << "\n";
-  if (!report.restored) {
-    err << "emberwild prefs: " << report.error << "\n";
-    return kNotFound;
-  }
-  out << "emberwild prefs: the saved game continues from its last good copy\n";
-  return kDone;
-}
-
 // ---- Values as text and JSON --------------------------------------------------------
 
 // Texts may hold any bytes; the output stays valid UTF-8 and free of control characters.
@@ -303,7 +282,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   const std::filesystem::path dir = DataDir(request, err);
   if (dir.empty()) return kNotFound;
-  if (request.command == "restore-backup") return RestoreBackup(dir, out, err);
+  if (request.command == "restore-backup") return RestoreSavedGame(dir, out, err) ? kDone : kNotFound;
   int failed = kNotFound;
   const std::unique_ptr<hearth::SqlitePreferences> store = OpenSavedGame(dir, err, failed);
   if (!store) return failed;
@@ -336,7 +315,28 @@ std::string ShellWord(const std::string& word) {
   return quoted + "'";
 }
 
+// The dated part of a damaged file's new name, in UTC so it sorts.
+std::string Stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
 }  // namespace
+
+bool RestoreSavedGame(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
+  const hearth::RestoreReport report = hearth::RestoreLastGoodCopy(dataDir / hearth::PreferencesFileName, Stamp());
+  for (const std::string& step : report.steps) out << "emberwild prefs: " << step << " in " << dataDir.string() << "\n";
+  if (!report.restored) {
+    err << "emberwild prefs: " << report.error << "\n";
+    return false;
+  }
+  out << "emberwild prefs: the saved game continues from its last good copy\n";
+  return true;
+}
 
 bool IsDamagedStore(const std::filesystem::path& dataDir, std::string* error) {
   const std::filesystem::path file = dataDir / hearth::PreferencesFileName;

@@ -15,6 +15,10 @@ namespace app {
 /// arguments, 3 a damaged store).
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+/// Puts the last good copy in place of the damaged store in `dataDir`, the damaged file
+/// moved aside to a name dated now; each step on `out`, a refusal on `err`. True when restored.
+bool RestoreSavedGame(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
+
 /// True, with `error` saying what is wrong, when the store in `dataDir` exists and is
 /// damaged; reads only.
 bool IsDamagedStore(const std::filesystem::path& dataDir, std::string* error);
