@@ -197,11 +197,18 @@ void StartupItems::RestoreHotbar(InventoryController& inventory) {
   }
 }
 
+// One stack mirrors the wallet, as the wallet's own publishing keeps it: adding the count as
+// items would fill the bag with full stacks for a wallet above the stack size.
 void StartupItems::GiveJewels(InventoryController& inventory, int jewels) {
   m_Report.jewels = jewels;
   if (jewels <= 0) return;
   int added = 0;
-  inventory.AddItemToCollection(kJewel, jewels, kInventory, added);
+  if (!inventory.AddItemToCollection(kJewel, 1, kInventory, added)) return;
+  for (const std::shared_ptr<ItemHolder>& holder : inventory.m_InventoryCollection)
+    if (holder->HasItem() && holder->CurrentItem()->Name() == kJewel) {
+      holder->CurrentItem()->SetCurrentInStack(jewels);
+      return;
+    }
 }
 
 void StartupItems::GiveStartingInventory(InventoryController& inventory) {

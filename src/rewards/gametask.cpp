@@ -126,7 +126,7 @@ void Gametask::ShowCollectibleCount(bool evenZero) {
 }
 
 void Gametask::PayJewels(int jewels) {
-  MainUi::myJewels += jewels;
+  MainUi::AddJewels(jewels);
   if (MainUi* wallet = MainUi::Instance()) {
     wallet->refleshJewels();
     return;

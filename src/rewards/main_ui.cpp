@@ -1,6 +1,7 @@
 #include "rewards/main_ui.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "hearth/preferences.h"
 #include "inventory/inventory_controller.h"
 #include "items/jewel_observer.h"
+#include "persistence/stored_bounds.h"
 #include "rewards/tipsys.h"
 
 namespace Emberwild {
@@ -34,7 +36,7 @@ class Wallet final : public JewelObserver {
  public:
   void OnJewelsRemoved(ItemHolder&, int count) override {
     // A stack written above the count (one left outside the inventory) must not push it below 0.
-    MainUi::myJewels = std::max(0, MainUi::myJewels - count);
+    MainUi::myJewels = std::max(0, SaturatingAdd(MainUi::myJewels, -std::max(count, 0)));
     if (MainUi* ui = MainUi::Instance()) ui->refleshJewels();
   }
 };
@@ -51,7 +53,8 @@ bool IsJewel(const ItemHolder& holder) { return holder.HasItem() && holder.Curre
 
 void MainUi::Awake() {
   if (g_LivingMainUis++ == 0) g_PreviousObserver = SetJewelObserver(&g_Wallet);
-  myJewels = GetWorld().Prefs().GetInt(kStoredKey, 0);
+  StoredBounds bounds("[MainUi]");
+  myJewels = bounds.Clamp(kStoredKey, GetWorld().Prefs().GetInt(kStoredKey, 0), 0, std::numeric_limits<int>::max());
   if (Jewels) Jewels->m_Text = std::to_string(myJewels);
 }
 
@@ -60,6 +63,11 @@ void MainUi::OnDestroy() {
 }
 
 // ---------------------------------------------------------------- handlers
+
+int MainUi::AddJewels(int count) {
+  myJewels = SaturatingAdd(myJewels, count);
+  return myJewels;
+}
 
 void MainUi::refleshJewels() {
   if (!Jewels) return;

@@ -17,10 +17,15 @@ class MainUi : public SingletonBehaviour<MainUi> {
   hearth::Ref<hearth::GameObject> mymap;
   /// The label that shows the count; may be empty, and then nothing is published.
   hearth::Ref<hearth::Text> Jewels;
-  /// The jewel count, for every scene of the run; read from "myJewels" when a MainUi is created.
+  /// The jewel count, for every scene of the run; read from "myJewels" when a MainUi is created
+  /// (a stored count below 0 reads as 0, warned of).
   inline static int myJewels = 0;
   /// True while the equipped item can be placed; the building wheel reads and clears it.
   bool isbuildObj = false;
+
+  /// Adds a reward to `myJewels`, held at the largest int instead of overflowing; the new count.
+  /// Every reward adds through it; the caller then publishes.
+  static int AddJewels(int count);
 
   /// Publishes the count: the label, every "Jewel" stack of the inventory (one is made when
   /// there is none, outside the level map) and the stored "myJewels". Nothing without a label.

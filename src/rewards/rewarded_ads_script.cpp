@@ -141,7 +141,7 @@ void RewardedAdsScript::HandleShowResultJwele5(hearth::ShowResult result) {
       break;
   }
   hearth::Log::Info(kFinishedLog);
-  MainUi::myJewels += kJewelReward;
+  MainUi::AddJewels(kJewelReward);
   if (MainUi* ui = MainUi::Instance())
     ui->refleshJewels();
   else

@@ -305,6 +305,22 @@ TEST_F(StartupTest, AStoredHotbarJewelOrGeneBoxDoesNotComeBackThere) {
   EXPECT_EQ(startup->Report().hotbarEntries, 1);
 }
 
+// The wallet's jewels are one stack, whatever the count: added as items, a wallet above the stack
+// size filled the bag with full stacks.
+TEST_F(StartupTest, AWalletAboveTheStackSizeIsOneStackInTheBag) {
+  ASSERT_TRUE(Prefs().SetInt("myJewels", 2147483647));
+  Load("forest2");
+  Run();
+  int stacks = 0;
+  for (const auto& holder : inventory->m_InventoryCollection)
+    if (Of(holder).name == "Jewel") {
+      ++stacks;
+      EXPECT_EQ(Of(holder).count, 2147483647);
+    }
+  EXPECT_EQ(stacks, 1);
+  EXPECT_EQ(Emberwild::MainUi::myJewels, 2147483647);
+}
+
 struct DeviceCase {
   const char* model;
   bool halved;

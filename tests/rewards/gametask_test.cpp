@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -123,6 +125,18 @@ TEST(GametaskComplete, ASecondCompletionChangesNothingAndPaysNothing) {
   EXPECT_EQ(StoredJewels(scene), 2);
   EXPECT_EQ(scene.Tip(), "") << "no second tip";
   EXPECT_EQ(scene.Stored(), (Flags{T, F, F, F, F}));
+}
+
+// A full wallet plus a task's jewels was a signed overflow; the sum stops at the largest int.
+TEST(GametaskComplete, APaymentIntoAFullWalletLeavesItFull) {
+  for (const int start : {std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1}) {
+    TaskScene scene({.level = "Forest"});
+    scene.Frame();
+    MainUi::myJewels = start;
+    ASSERT_TRUE(CompleteGameTask(GameTaskId::Water));
+    EXPECT_EQ(MainUi::myJewels, std::numeric_limits<int>::max()) << start;
+    EXPECT_EQ(StoredJewels(scene), std::numeric_limits<int>::max()) << start;
+  }
 }
 
 TEST(GametaskComplete, AWeaponAndClothesInTwoJobsPayTwoAndTwoAndSetFlagsOneAndTwo) {

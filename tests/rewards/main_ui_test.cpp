@@ -40,6 +40,8 @@ TEST(MainUiCreation, ReadsTheStoredCountAndShowsIt) {
       {"first run: nothing stored", std::nullopt, true, 0, "0"},
       {"a stored count", 12, true, 12, "12"},
       {"without a label the count is still read", 12, false, 12, "-"},
+      {"a stored count below 0 reads as 0", -40, true, 0, "0"},
+      {"the largest count is kept", 2147483647, true, 2147483647, "2147483647"},
   };
   for (const Case& c : cases) {
     MainUi::myJewels = 99;
@@ -48,6 +50,20 @@ TEST(MainUiCreation, ReadsTheStoredCountAndShowsIt) {
     EXPECT_EQ(scene.Label(), c.shown) << c.name;
     EXPECT_EQ(scene.Stored(), c.stored) << c.name << ": creating reads, it does not write";
   }
+}
+
+TEST(MainUiCreation, AStoredCountBelowZeroIsWarnedOfOnce) {
+  RewardsScene scene({.storedJewels = -2147483647 - 1});
+  EXPECT_EQ(MainUi::myJewels, 0);
+  EXPECT_EQ(scene.log.Count(hearth::LogLevel::Warning,
+                            "[MainUi] - The stored 'myJewels' held -2147483648, outside 0..2147483647; 0 was used."),
+            1u);
+  // Spending from a stack written above the count cannot wrap it either.
+  MainUi::myJewels = 0;
+  scene.Put(0, "Jewel", 5);
+  int removed = 0;
+  CollectionUtils::RemoveItems("Jewel", 5, scene.Inventory()->m_InventoryCollection, removed);
+  EXPECT_EQ(MainUi::myJewels, 0);
 }
 
 // ---------------------------------------------------------------- publishing

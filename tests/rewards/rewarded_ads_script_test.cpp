@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -232,6 +234,17 @@ TEST(RewardedAdsJewels, EachOutcomeHasItsTipAndOnlyAFinishedShowPaysFiveJewels) 
     EXPECT_EQ(scene.log.Count(LogLevel::Info, "The ad was successfully shown."), c.count == 8 ? 1u : 0u) << c.name;
     EXPECT_EQ(scene.log.Count(LogLevel::Error), 0u) << c.name;
   }
+}
+
+TEST(RewardedAdsJewels, AFinishedShowIntoANearlyFullWalletStopsAtTheLargestCount) {
+  constexpr int kFull = std::numeric_limits<int>::max();
+  RewardsScene scene({.storedJewels = kFull - 2});
+  scene.Put(0, "Jewel", 3);
+  Started(scene, {"rewardedVideo"});
+  Press(scene.Ads(), "ShowRewardedAdJwele5");
+  EXPECT_EQ(MainUi::myJewels, kFull);
+  EXPECT_EQ(scene.Stored(), kFull);
+  EXPECT_EQ(scene.JewelStacks(), std::vector<int>{kFull});
 }
 
 TEST(RewardedAdsJewels, TheRewardTipFollowsTheStoredLanguage) {
