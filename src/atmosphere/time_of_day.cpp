@@ -9,6 +9,7 @@
 #include "hearth/time.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
+#include "persistence/stored_bounds.h"
 
 namespace Emberwild {
 
@@ -110,7 +111,8 @@ void TimeOfDay::Awake() {
   const std::string key = inventory->SceneName + "curtime";
   hearth::Preferences& prefs = GetWorld().Prefs();
   if (!prefs.HasKey(key)) return;
-  SetNormalizedTime(static_cast<float>(prefs.GetInt(key)) / 24.0f);
+  StoredBounds bounds("[TimeOfDay]");
+  SetNormalizedTime(static_cast<float>(bounds.Clamp(key, prefs.GetInt(key), 0, 24)) / 24.0f);
   Settings().m_FogMode = m_FogMode;
 }
 

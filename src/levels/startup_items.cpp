@@ -1,6 +1,7 @@
 #include "levels/startup_items.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "items/item_holder.h"
 #include "persistence/level_save.h"
 #include "persistence/pref_arrays.h"
+#include "persistence/stored_bounds.h"
 #include "persistence/world_save.h"
 #include "player/player_event_handler.h"
 #include "player/player_movement.h"
@@ -44,6 +46,8 @@ constexpr const char* kDurability = "Durability";
 constexpr const char* kInventory = "Inventory";
 constexpr const char* kHotbar = "Hotbar";
 constexpr const char* kJewel = "Jewel";
+// The top of thirst, health and hunger.
+constexpr float kVitalTop = 100;
 
 std::string Trimmed(const std::string& text) {
   const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -59,12 +63,15 @@ bool IsIpad(const std::string& model) {
 }
 
 // Only the current value comes back: the default stays the item's own, so the wear ratio
-// follows the definition even when it changed since the save.
-void RestoreDurability(ItemHolder& holder, float durability) {
+// follows the definition even when it changed since the save. The value is held within 0 and
+// that default; one that is not a number leaves the item's own.
+void RestoreDurability(ItemHolder& holder, float durability, StoredBounds& bounds, const std::string& key) {
   if (!holder.HasItem()) return;
   ItemProperty::Value* value = holder.CurrentItem()->GetPropertyValue(kDurability);
-  if (value == nullptr) return;
-  value->SetValue(ItemProperty::Type::Float, ItemProperty::Float(durability, value->Float().Default()));
+  if (value == nullptr || !bounds.Finite(key, durability)) return;
+  const float top = std::max(value->Float().Default(), 0.0f);
+  const float bounded = bounds.Clamp(key, durability, 0, top, durability);
+  value->SetValue(ItemProperty::Type::Float, ItemProperty::Float(bounded, value->Float().Default()));
   holder.Updated.Send(holder);
 }
 
@@ -90,6 +97,28 @@ const T* At(const std::vector<T>& list, std::size_t index) {
   return index < list.size() ? &list[index] : nullptr;
 }
 
+// How many of a stored entry may come back: at most one stack of the item; none for a count
+// below 1 of a known item (warned of) or for an unknown name ("null", "", a removed item).
+int StackOf(const InventoryController& inventory, StoredBounds& bounds, const std::string& key,
+            const std::string& name, int count) {
+  const ItemData* data = Known(inventory, name);
+  if (data == nullptr) return 0;
+  if (count < 1) {
+    bounds.Warn(key, "held " + std::to_string(count) + " for " + name + ", no stack; the entry was skipped");
+    return 0;
+  }
+  return bounds.Clamp(key, count, 1, std::max(data->StackSize(), 1));
+}
+
+// Entries past the last place have nowhere to go.
+template <typename T>
+std::size_t Placeable(const std::vector<T>& entries, std::size_t places, StoredBounds& bounds, const std::string& key) {
+  if (entries.size() <= places) return entries.size();
+  bounds.Warn(key, "holds " + std::to_string(entries.size()) + " entries for " + std::to_string(places) +
+                       " places; the rest were skipped");
+  return places;
+}
+
 hearth::GameObject* FindPlayer(hearth::World& world, InventoryController& inventory) {
   // The scenes leave the reference empty; the save looks the player up the same way.
   if (!inventory.player) {
@@ -105,6 +134,7 @@ std::string StartupItems::Key(std::string_view suffix) const { return LevelKeys:
 
 void StartupItems::Start() {
   m_Report = {};
+  m_Bounds.Reset();
   CheckDevice();
   InventoryController* inventory = InventoryController::Instance();
   if (inventory == nullptr || inventory->SceneName.empty()) {
@@ -151,49 +181,59 @@ void StartupItems::getStoneData() {
 // Both arrays must be there; an entry without a count is left out rather than read past the end.
 void StartupItems::RestoreInventory(InventoryController& inventory) {
   const hearth::Preferences& prefs = GetWorld().Prefs();
-  if (!prefs.HasKey(Key(LevelKeys::InventoryItems)) || !prefs.HasKey(Key(LevelKeys::InventoryCounts))) return;
-  const std::vector<std::string> names = PrefArrays::GetStringArray(Key(LevelKeys::InventoryItems), prefs);
-  const std::vector<int> counts = PrefArrays::GetIntArray(Key(LevelKeys::InventoryCounts), prefs);
-  const bool hasDurabilities = prefs.HasKey(Key(LevelKeys::InventoryDurabilities));
-  const std::vector<float> durabilities = PrefArrays::GetFloatArray(Key(LevelKeys::InventoryDurabilities), prefs);
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  const std::string namesKey = Key(LevelKeys::InventoryItems);
+  const std::string countsKey = Key(LevelKeys::InventoryCounts);
+  const std::string durabilitiesKey = Key(LevelKeys::InventoryDurabilities);
+  if (!prefs.HasKey(namesKey) || !prefs.HasKey(countsKey)) return;
+  const std::vector<std::string> names = PrefArrays::GetStringArray(namesKey, prefs);
+  const std::vector<int> counts = PrefArrays::GetIntArray(countsKey, prefs);
+  const bool hasDurabilities = prefs.HasKey(durabilitiesKey);
+  const std::vector<float> durabilities = PrefArrays::GetFloatArray(durabilitiesKey, prefs);
+  const std::size_t entries = Placeable(names, inventory.m_InventoryCollection.size(), m_Bounds, namesKey);
+  for (std::size_t i = 0; i < entries; ++i) {
     // Jewels mirror the wallet and are added after the restore.
     if (names[i] == kJewel) continue;
     const int* count = At(counts, i);
     // A count below 1 is no stack: nothing to add, and the holder of this index is left alone.
-    if (count == nullptr || *count <= 0) continue;
+    const int amount = count != nullptr ? StackOf(inventory, m_Bounds, countsKey, names[i], *count) : 0;
+    if (amount <= 0) continue;
     int added = 0;
-    if (inventory.AddItemToCollection(names[i], *count, kInventory, added)) ++m_Report.inventoryEntries;
+    if (inventory.AddItemToCollection(names[i], amount, kInventory, added)) ++m_Report.inventoryEntries;
     // The game looks at holder i, the entry's index, not at the holder the item went to: after
     // a skipped "Jewel" the saved durability finds an empty holder and the item keeps its own.
     const std::shared_ptr<ItemHolder>* holder = At(inventory.m_InventoryCollection, i);
     const float* durability = At(durabilities, i);
     if (hasDurabilities && holder != nullptr && *holder != nullptr && durability != nullptr)
-      RestoreDurability(**holder, *durability);
+      RestoreDurability(**holder, *durability, m_Bounds, durabilitiesKey);
   }
 }
 
 void StartupItems::RestoreHotbar(InventoryController& inventory) {
   const hearth::Preferences& prefs = GetWorld().Prefs();
-  if (!prefs.HasKey(Key(LevelKeys::HotbarItems))) return;
-  const std::vector<std::string> names = PrefArrays::GetStringArray(Key(LevelKeys::HotbarItems), prefs);
-  const std::vector<int> counts = PrefArrays::GetIntArray(Key(LevelKeys::HotbarCounts), prefs);
-  const std::vector<float> durabilities = PrefArrays::GetFloatArray(Key(LevelKeys::HotbarDurabilities), prefs);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::shared_ptr<ItemHolder>* holder = At(inventory.m_HotbarCollection, i);
-    if (holder == nullptr || *holder == nullptr) break;
+  const std::string namesKey = Key(LevelKeys::HotbarItems);
+  const std::string countsKey = Key(LevelKeys::HotbarCounts);
+  const std::string durabilitiesKey = Key(LevelKeys::HotbarDurabilities);
+  if (!prefs.HasKey(namesKey)) return;
+  const std::vector<std::string> names = PrefArrays::GetStringArray(namesKey, prefs);
+  const std::vector<int> counts = PrefArrays::GetIntArray(countsKey, prefs);
+  const std::vector<float> durabilities = PrefArrays::GetFloatArray(durabilitiesKey, prefs);
+  const std::size_t entries = Placeable(names, inventory.m_HotbarCollection.size(), m_Bounds, namesKey);
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::shared_ptr<ItemHolder>& holder = inventory.m_HotbarCollection[i];
+    if (holder == nullptr) break;
     const int* count = At(counts, i);
+    const int amount = count != nullptr ? StackOf(inventory, m_Bounds, countsKey, names[i], *count) : 0;
     if (HotbarRefuses(names[i])) {
       // A save from before the hotbar refused them: jewels come from the wallet after the
       // restore, and a gene box is kept in the bag rather than lost.
       int added = 0;
-      if (names[i] != kJewel && count != nullptr && *count > 0)
-        inventory.AddItemToCollection(names[i], *count, kInventory, added);
+      if (names[i] != kJewel && amount > 0) inventory.AddItemToCollection(names[i], amount, kInventory, added);
       continue;
     }
-    if (count != nullptr && Put(inventory, *holder, names[i], *count)) ++m_Report.hotbarEntries;
+    if (Put(inventory, holder, names[i], amount)) ++m_Report.hotbarEntries;
     const float* durability = At(durabilities, i);
-    if (names[i] != LevelKeys::EmptyHolder && durability != nullptr) RestoreDurability(**holder, *durability);
+    if (names[i] != LevelKeys::EmptyHolder && durability != nullptr)
+      RestoreDurability(*holder, *durability, m_Bounds, durabilitiesKey);
   }
 }
 
@@ -262,22 +302,37 @@ void StartupItems::RestorePlayer(InventoryController& inventory) {
     hearth::Log::Warning("[StartupItems] - The level has no player: its position and vitals were not restored.");
     return;
   }
-  if (prefs.HasKey(Key(LevelKeys::PlayerPosition))) {
-    const hearth::Vector3 local = PrefArrays::GetVector3(Key(LevelKeys::PlayerPosition), prefs);
-    hearth::Transform& transform = player->GetTransform();
-    // The movement keeps its own body; moving only the transform would be undone at its next step.
-    if (auto* movement = player->GetComponent<PlayerMovement>()) {
-      const hearth::Vector3 world = transform.Parent() != nullptr ? transform.Parent()->TransformPoint(local) : local;
-      movement->Teleport(world, movement->Yaw());
-    } else {
-      transform.SetLocalPosition(local);
-    }
+  const std::string positionKey = Key(LevelKeys::PlayerPosition);
+  if (prefs.HasKey(positionKey)) {
+    const hearth::Vector3 local = PrefArrays::GetVector3(positionKey, prefs);
+    // A place that is not a number would leave the player nowhere; the scene's start stays.
+    if (m_Bounds.Finite(positionKey, local)) Teleport(*player, local);
   }
   PlayerEventHandler* hub = player->GetComponentInParent<PlayerEventHandler>(true);
   if (hub == nullptr) return;
-  if (prefs.HasKey(Key(LevelKeys::PlayerThirst))) hub->Thirst.Set(prefs.GetFloat(Key(LevelKeys::PlayerThirst)));
-  if (prefs.HasKey(Key(LevelKeys::PlayerHealth))) hub->Health.Set(prefs.GetFloat(Key(LevelKeys::PlayerHealth)));
-  if (prefs.HasKey(Key(LevelKeys::PlayerHunger))) hub->Hunger.Set(prefs.GetFloat(Key(LevelKeys::PlayerHunger)));
+  RestoreVital(hub->Thirst, LevelKeys::PlayerThirst);
+  RestoreVital(hub->Health, LevelKeys::PlayerHealth);
+  RestoreVital(hub->Hunger, LevelKeys::PlayerHunger);
+}
+
+// The movement keeps its own body; moving only the transform would be undone at its next step.
+void StartupItems::Teleport(hearth::GameObject& player, hearth::Vector3 local) {
+  hearth::Transform& transform = player.GetTransform();
+  if (auto* movement = player.GetComponent<PlayerMovement>()) {
+    const hearth::Vector3 world = transform.Parent() != nullptr ? transform.Parent()->TransformPoint(local) : local;
+    movement->Teleport(world, movement->Yaw());
+  } else {
+    transform.SetLocalPosition(local);
+  }
+}
+
+// The vitals live within 0..100; a stored value that is not a number leaves the hub's own.
+void StartupItems::RestoreVital(Value<float>& vital, std::string_view suffix) {
+  const hearth::Preferences& prefs = GetWorld().Prefs();
+  const std::string key = Key(suffix);
+  if (!prefs.HasKey(key)) return;
+  const float stored = prefs.GetFloat(key);
+  if (m_Bounds.Finite(key, stored)) vital.Set(m_Bounds.Clamp(key, stored, 0, kVitalTop, stored));
 }
 
 void StartupItems::RestoreAnvil(InventoryController& inventory) {
@@ -287,9 +342,10 @@ void StartupItems::RestoreAnvil(InventoryController& inventory) {
   if (!input && !result) return;
   auto* anvil = static_cast<Anvil*>(GetWorld().FindObjectOfType(Anvil::StaticType(), true));
   if (anvil == nullptr) return;
+  const std::string durabilityKey = Key(LevelKeys::AnvilInputDurability);
   if (input && Put(inventory, anvil->InputHolder(), prefs.GetString(Key(LevelKeys::AnvilInputName)), 1) &&
-      prefs.HasKey(Key(LevelKeys::AnvilInputDurability)))
-    RestoreDurability(*anvil->InputHolder(), prefs.GetFloat(Key(LevelKeys::AnvilInputDurability)));
+      prefs.HasKey(durabilityKey))
+    RestoreDurability(*anvil->InputHolder(), prefs.GetFloat(durabilityKey), m_Bounds, durabilityKey);
   if (result) Put(inventory, anvil->ResultHolder(), prefs.GetString(Key(LevelKeys::AnvilResultName)), 1);
 }
 
@@ -301,31 +357,43 @@ void StartupItems::RestoreStations(InventoryController& inventory) {
     const auto key = [&](std::string_view suffix) {
       return LevelKeys::Station(m_Level, static_cast<int>(s), suffix);
     };
-    if (prefs.HasKey(key(LevelKeys::SmeltInputName)))
-      Put(inventory, station.InputSlot(), prefs.GetString(key(LevelKeys::SmeltInputName)),
-          prefs.GetInt(key(LevelKeys::SmeltInputCount)));
-    if (prefs.HasKey(key(LevelKeys::SmeltFuelName)))
-      Put(inventory, station.FuelSlot(), prefs.GetString(key(LevelKeys::SmeltFuelName)),
-          prefs.GetInt(key(LevelKeys::SmeltFuelCount)));
-    if (!prefs.HasKey(key(LevelKeys::SmeltLootNames))) continue;
-    const std::vector<std::string> names = PrefArrays::GetStringArray(key(LevelKeys::SmeltLootNames), prefs);
-    const std::vector<int> counts = PrefArrays::GetIntArray(key(LevelKeys::SmeltLootCounts), prefs);
+    RestoreStationPlace(inventory, station.InputSlot(), key(LevelKeys::SmeltInputName),
+                        key(LevelKeys::SmeltInputCount));
+    RestoreStationPlace(inventory, station.FuelSlot(), key(LevelKeys::SmeltFuelName), key(LevelKeys::SmeltFuelCount));
+    const std::string namesKey = key(LevelKeys::SmeltLootNames);
+    const std::string countsKey = key(LevelKeys::SmeltLootCounts);
+    if (!prefs.HasKey(namesKey)) continue;
+    const std::vector<std::string> names = PrefArrays::GetStringArray(namesKey, prefs);
+    const std::vector<int> counts = PrefArrays::GetIntArray(countsKey, prefs);
     const std::vector<std::shared_ptr<ItemHolder>>& loot = station.LootSlots();
-    for (std::size_t j = 0; j < names.size() && j < loot.size(); ++j)
-      if (const int* count = At(counts, j)) Put(inventory, loot[j], names[j], *count);
+    const std::size_t entries = Placeable(names, loot.size(), m_Bounds, namesKey);
+    for (std::size_t j = 0; j < entries; ++j)
+      if (const int* count = At(counts, j))
+        Put(inventory, loot[j], names[j], StackOf(inventory, m_Bounds, countsKey, names[j], *count));
   }
+}
+
+void StartupItems::RestoreStationPlace(InventoryController& inventory, const std::shared_ptr<ItemHolder>& place,
+                                       const std::string& nameKey, const std::string& countKey) {
+  const hearth::Preferences& prefs = GetWorld().Prefs();
+  if (!prefs.HasKey(nameKey)) return;
+  const std::string name = prefs.GetString(nameKey);
+  Put(inventory, place, name, StackOf(inventory, m_Bounds, countKey, name, prefs.GetInt(countKey)));
 }
 
 void StartupItems::RestoreEquipment(InventoryController& inventory) {
   const hearth::Preferences& prefs = GetWorld().Prefs();
-  if (!prefs.HasKey(Key(LevelKeys::EquipmentItems)) || !prefs.HasKey(Key(LevelKeys::EquipmentDurabilities))) return;
-  const std::vector<std::string> names = PrefArrays::GetStringArray(Key(LevelKeys::EquipmentItems), prefs);
-  const std::vector<float> durabilities = PrefArrays::GetFloatArray(Key(LevelKeys::EquipmentDurabilities), prefs);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::shared_ptr<ItemHolder>* holder = At(inventory.m_EquipmentHolders, i);
-    if (holder == nullptr || *holder == nullptr) break;
-    Put(inventory, *holder, names[i], 1);
-    if (const float* durability = At(durabilities, i)) RestoreDurability(**holder, *durability);
+  const std::string namesKey = Key(LevelKeys::EquipmentItems);
+  const std::string durabilitiesKey = Key(LevelKeys::EquipmentDurabilities);
+  if (!prefs.HasKey(namesKey) || !prefs.HasKey(durabilitiesKey)) return;
+  const std::vector<std::string> names = PrefArrays::GetStringArray(namesKey, prefs);
+  const std::vector<float> durabilities = PrefArrays::GetFloatArray(durabilitiesKey, prefs);
+  const std::size_t entries = Placeable(names, inventory.m_EquipmentHolders.size(), m_Bounds, namesKey);
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::shared_ptr<ItemHolder>& holder = inventory.m_EquipmentHolders[i];
+    if (holder == nullptr) break;
+    Put(inventory, holder, names[i], 1);
+    if (const float* durability = At(durabilities, i)) RestoreDurability(*holder, *durability, m_Bounds, durabilitiesKey);
   }
 }
 

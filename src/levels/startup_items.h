@@ -2,16 +2,23 @@
 /// The level's start: it rebuilds what the level's keys saved (world, inventory, hotbar,
 /// player, anvil, stations, equipment) and, on a first visit, hands out the starting items.
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hearth/component.h"
 #include "hearth/field_codec.h"
+#include "framework/event_primitives.h"
+#include "hearth/game_object.h"
+#include "hearth/math.h"
 #include "hearth/routine.h"
+#include "persistence/stored_bounds.h"
 
 namespace Emberwild {
 
 class InventoryController;
+class ItemHolder;
 
 /// One entry of a starting list: an item name of the item database and how many.
 struct ItemToAdd {
@@ -72,8 +79,12 @@ class StartupItems : public hearth::Behaviour {
   void GiveStartingHotbar(InventoryController& inventory);
   void ShowCollectibleCount(InventoryController& inventory);
   void RestorePlayer(InventoryController& inventory);
+  void Teleport(hearth::GameObject& player, hearth::Vector3 local);
+  void RestoreVital(Value<float>& vital, std::string_view suffix);
   void RestoreAnvil(InventoryController& inventory);
   void RestoreStations(InventoryController& inventory);
+  void RestoreStationPlace(InventoryController& inventory, const std::shared_ptr<ItemHolder>& place,
+                           const std::string& nameKey, const std::string& countKey);
   void RestoreEquipment(InventoryController& inventory);
   hearth::Routine getPlayerinfo();
   hearth::Routine loadRepairEquipItem();
@@ -81,6 +92,8 @@ class StartupItems : public hearth::Behaviour {
 
   std::string m_Level;
   StartupReport m_Report;
+  /// The bounds of the keys this start read; each out-of-range key is warned of once.
+  StoredBounds m_Bounds{"[StartupItems]"};
 };
 
 }  // namespace Emberwild

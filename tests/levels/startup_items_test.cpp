@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -320,6 +323,178 @@ TEST_F(StartupTest, AWalletAboveTheStackSizeIsOneStackInTheBag) {
   EXPECT_EQ(stacks, 1);
   EXPECT_EQ(Emberwild::MainUi::myJewels, 2147483647);
 }
+
+// ---------------------------------------------------------------- hostile stored values
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr int kLargest = std::numeric_limits<int>::max();
+
+// One kind of damage in the store: what is written, what the level holds after the start, and the
+// keys that are warned of (each exactly once).
+struct HostileCase {
+  const char* label;
+  std::function<void(hearth::Preferences&)> write;
+  std::function<void(hearth::World&, InventoryController&)> check;
+  std::vector<std::string> warned;
+};
+
+void Store(hearth::Preferences& prefs, std::string_view suffix, const std::vector<std::string>& values) {
+  ASSERT_TRUE(PrefArrays::SetStringArray(Keys::Level("Forest", suffix), values, prefs));
+}
+void Store(hearth::Preferences& prefs, std::string_view suffix, const std::vector<int>& values) {
+  ASSERT_TRUE(PrefArrays::SetIntArray(Keys::Level("Forest", suffix), values, prefs));
+}
+void Store(hearth::Preferences& prefs, std::string_view suffix, const std::vector<float>& values) {
+  ASSERT_TRUE(PrefArrays::SetFloatArray(Keys::Level("Forest", suffix), values, prefs));
+}
+
+class HostileStore : public StartupTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileStore, BringsEachStoredValueIntoRangeAndWarnsOncePerKey) {
+  const HostileCase& c = GetParam();
+  c.write(Prefs());
+  Load("forest2");
+  startup->m_HotbarItems = {};
+  Run();
+  c.check(*world, *inventory);
+  std::size_t warnings = 0;
+  for (const hearth::LogEntry& line : log.Lines())
+    if (line.level == hearth::LogLevel::Warning && line.text.find("] - The stored '") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, c.warned.size());
+  for (const std::string& key : c.warned) {
+    std::size_t lines = 0;
+    for (const hearth::LogEntry& line : log.Lines())
+      if (line.level == hearth::LogLevel::Warning && line.text.find("The stored '" + key + "'") != std::string::npos)
+        ++lines;
+    EXPECT_EQ(lines, 1u) << key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, HostileStore,
+    ::testing::Values(
+        HostileCase{"bagCountsAboveTheStackSize",
+                    [](hearth::Preferences& prefs) {
+                      Store(prefs, Keys::InventoryItems, std::vector<std::string>{"Wood", "Iron Ore"});
+                      Store(prefs, Keys::InventoryCounts, std::vector<int>{1000000, kLargest});
+                    },
+                    [](hearth::World&, InventoryController& inventory) {
+                      EXPECT_EQ(Occupied(inventory.m_InventoryCollection),
+                                (std::vector<Held>{{"Wood", 30, -1}, {"Iron Ore", 20, -1}}));
+                    },
+                    {"ForestinventoryItmeCounts"}},
+        HostileCase{"moreBagEntriesThanHolders",
+                    [](hearth::Preferences& prefs) {
+                      Store(prefs, Keys::InventoryItems, std::vector<std::string>(30, "Stone Hatchet"));
+                      Store(prefs, Keys::InventoryCounts, std::vector<int>(30, 1));
+                    },
+                    [](hearth::World&, InventoryController& inventory) {
+                      EXPECT_EQ(Occupied(inventory.m_InventoryCollection).size(), 24u);
+                      EXPECT_EQ(inventory.GetItemCount("Stone Hatchet"), 24);
+                    },
+                    {"ForestinventoryItme"}},
+        HostileCase{"bagDurabilitiesOutOfRange",
+                    [](hearth::Preferences& prefs) {
+                      Store(prefs, Keys::InventoryItems,
+                            std::vector<std::string>{"Stone Hatchet", "Stone Hatchet", "Stone Hatchet"});
+                      Store(prefs, Keys::InventoryCounts, std::vector<int>{1, 1, 1});
+                      Store(prefs, Keys::InventoryDurabilities, std::vector<float>{kNaN, 500, -3});
+                    },
+                    [](hearth::World&, InventoryController& inventory) {
+                      EXPECT_EQ(Occupied(inventory.m_InventoryCollection),
+                                (std::vector<Held>{{"Stone Hatchet", 1, 100}, {"Stone Hatchet", 1, 100},
+                                                   {"Stone Hatchet", 1, 0}}));
+                    },
+                    {"ForestinventoryItmedur"}},
+        HostileCase{"hotbarCountsAndPlaces",
+                    [](hearth::Preferences& prefs) {
+                      Store(prefs, Keys::HotbarItems,
+                            std::vector<std::string>{"Wood", "Stone Hatchet", "null", "null", "null", "null", "Wood",
+                                                     "Wood"});
+                      Store(prefs, Keys::HotbarCounts, std::vector<int>{kLargest, 1, 0, 0, 0, 0, 5, 5});
+                      Store(prefs, Keys::HotbarDurabilities, std::vector<float>{0, kInf, 0, 0, 0, 0, 0, 0});
+                    },
+                    [](hearth::World&, InventoryController& inventory) {
+                      EXPECT_EQ(Occupied(inventory.m_HotbarCollection),
+                                (std::vector<Held>{{"Wood", 30, -1}, {"Stone Hatchet", 1, 100}}));
+                    },
+                    {"Forestmyhotbaritem", "ForestmyhotbaritemCount", "ForestmyhotbaritemDur"}},
+        HostileCase{"playerPositionAndVitals",
+                    [](hearth::Preferences& prefs) {
+                      ASSERT_TRUE(PrefArrays::SetVector3("ForestplayerPos", {kNaN, 2, 3}, prefs));
+                      ASSERT_TRUE(prefs.SetFloat("ForestplayerHealth", 1e9f));
+                      ASSERT_TRUE(prefs.SetFloat("ForestplayerThirsty", -50));
+                      ASSERT_TRUE(prefs.SetFloat("ForestplayerHunger", kNaN));
+                    },
+                    [](hearth::World&, InventoryController&) {
+                      auto* hub = hearth::FindObjectOfType<Emberwild::PlayerEventHandler>(true);
+                      ASSERT_NE(hub, nullptr);
+                      const hearth::Vector3 at = hub->GetTransform().Position();
+                      EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+                      EXPECT_LE(hub->Health.Get(), 100.0f);
+                      EXPECT_GE(hub->Thirst.Get(), 0.0f);
+                      EXPECT_LE(hub->Thirst.Get(), 1.0f);
+                      EXPECT_TRUE(std::isfinite(hub->Hunger.Get()));
+                      EXPECT_GT(hub->Hunger.Get(), 90.0f) << "the hub's own";
+                    },
+                    {"ForestplayerPos", "ForestplayerHealth", "ForestplayerThirsty", "ForestplayerHunger"}},
+        HostileCase{"hourAboveTheDay",
+                    [](hearth::Preferences& prefs) { ASSERT_TRUE(prefs.SetInt("Forestcurtime", 99)); },
+                    [](hearth::World&, InventoryController&) {
+                      // 24 o'clock is midnight again.
+                      EXPECT_EQ(Emberwild::TimeOfDay::Instance()->CurrentHour(), 0);
+                    },
+                    {"Forestcurtime"}},
+        HostileCase{"hourBelowTheDay",
+                    [](hearth::Preferences& prefs) { ASSERT_TRUE(prefs.SetInt("Forestcurtime", -2147483647 - 1)); },
+                    [](hearth::World&, InventoryController&) {
+                      EXPECT_EQ(Emberwild::TimeOfDay::Instance()->CurrentHour(), 0);
+                    },
+                    {"Forestcurtime"}},
+        HostileCase{"stationCountsAndLootPlaces",
+                    [](hearth::Preferences& prefs) {
+                      ASSERT_TRUE(prefs.SetString("Forest0smeltInputName", "Iron Ore"));
+                      ASSERT_TRUE(prefs.SetInt("Forest0smeltInputCount", kLargest));
+                      ASSERT_TRUE(prefs.SetString("Forest0smeltFuelName", "Charcoal"));
+                      ASSERT_TRUE(prefs.SetInt("Forest0smeltFuelCount", -4));
+                      ASSERT_TRUE(PrefArrays::SetStringArray("Forest0smeltLootNames",
+                                                             std::vector<std::string>(40, "Iron Ingot"), prefs));
+                      ASSERT_TRUE(PrefArrays::SetIntArray("Forest0smeltLootCount", std::vector<int>(40, 500), prefs));
+                    },
+                    [](hearth::World& world, InventoryController&) {
+                      const std::vector<Emberwild::SmeltingStation*> stations = Emberwild::FindSmeltingStations(world);
+                      ASSERT_FALSE(stations.empty());
+                      EXPECT_EQ(Of(stations[0]->InputSlot()), (Held{"Iron Ore", 20, -1}));
+                      EXPECT_EQ(Of(stations[0]->FuelSlot()), Held{});
+                      for (const auto& loot : stations[0]->LootSlots()) EXPECT_EQ(Of(loot), (Held{"Iron Ingot", 20, -1}));
+                    },
+                    {"Forest0smeltInputCount", "Forest0smeltFuelCount", "Forest0smeltLootNames",
+                     "Forest0smeltLootCount"}},
+        HostileCase{"equipmentPlacesAndWear",
+                    [](hearth::Preferences& prefs) {
+                      Store(prefs, Keys::EquipmentItems,
+                            std::vector<std::string>{"Fur Hat", "null", "null", "null", "Fur Hat", "Fur Hat"});
+                      Store(prefs, Keys::EquipmentDurabilities, std::vector<float>{-kInf, 0, 0, 0, 0, 0});
+                    },
+                    [](hearth::World&, InventoryController& inventory) {
+                      ASSERT_EQ(inventory.m_EquipmentHolders.size(), 4u);
+                      EXPECT_EQ(Of(inventory.m_EquipmentHolders[0]).name, "Fur Hat");
+                      EXPECT_TRUE(std::isfinite(Of(inventory.m_EquipmentHolders[0]).durability));
+                    },
+                    {"Forestmyequipment", "Forestmyequipmentdur"}},
+        HostileCase{"anvilWear",
+                    [](hearth::Preferences& prefs) {
+                      ASSERT_TRUE(prefs.SetString("Forestanvinputname", "Stone Hatchet"));
+                      ASSERT_TRUE(prefs.SetFloat("ForestanvinputDur", kNaN));
+                    },
+                    [](hearth::World&, InventoryController&) {
+                      auto* anvil = hearth::FindObjectOfType<Emberwild::Anvil>(true);
+                      ASSERT_NE(anvil, nullptr);
+                      EXPECT_EQ(Of(anvil->InputHolder()), (Held{"Stone Hatchet", 1, 100}));
+                    },
+                    {"ForestanvinputDur"}}),
+    [](const ::testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.label); });
 
 struct DeviceCase {
   const char* model;
