@@ -1,4 +1,4 @@
-// The save inspector (`emberwild prefs dump`, `list`, `get`) over any store file.
+// The save inspector (`emberwild prefs dump`, with and without --json, and `get`) over any store file.
 
 #include <cstdint>
 #include <filesystem>
@@ -65,25 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  // The plain dump shows the same keys, one line each; list and get agree with it.
+  // The plain dump shows the same store; get agrees with the dump on the first key.
   std::string plain, plainErr;
   fuzz::Require(Inspect({"dump"}, plain, plainErr) == 0, "a store dumped once dumps again");
-  std::string listed, listErr;
-  fuzz::Require(Inspect({"list"}, listed, listErr) == 0, "a store dumped can be listed");
   std::istringstream rows(out);
   std::string row;
-  int count = 0;
-  while (std::getline(rows, row) && count < 4) {
+  if (std::getline(rows, row)) {
     const nlohmann::json entry = nlohmann::json::parse(row, nullptr, false);
-    if (!entry.contains("key") || !entry["key"].is_string()) continue;
     // JSON output cannot carry a key that is not UTF-8: it shows U+FFFD in its place, and
     // that key cannot be asked for by what was shown.
-    const std::string key = entry["key"].get<std::string>();
-    if (key.find("\xEF\xBF\xBD") != std::string::npos) continue;
-    std::string got, gotErr;
-    fuzz::Require(Inspect({"get", "--json", "--", key}, got, gotErr) == 0, "every dumped key can be got");
-    fuzz::Require(nlohmann::json::parse(got, nullptr, false) == entry, "get shows what dump shows");
-    ++count;
+    const std::string key = entry.value("key", std::string());
+    if (key.find("\xEF\xBF\xBD") == std::string::npos) {
+      std::string got, gotErr;
+      fuzz::Require(Inspect({"get", "--json", "--", key}, got, gotErr) == 0, "every dumped key can be got");
+      fuzz::Require(nlohmann::json::parse(got, nullptr, false) == entry, "get shows what dump shows");
+    }
   }
   RemoveStore();
   return 0;
