@@ -21,9 +21,10 @@ const fs::path& StoreFile() {
   return file;
 }
 
+// The store and whatever it keeps beside it (its journal, its last good copy) go between inputs.
 void RemoveStore() {
   std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(StoreFile().string() + suffix, ignored);
+  fs::remove_all(StoreFile().parent_path(), ignored);
 }
 
 // Equal values, a NaN being equal to itself.

@@ -3,9 +3,11 @@
 // rejection reads empty and logs its one message; an accepted value survives a write and a
 // read unchanged; file-reading targets work in one temporary folder per process.
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,14 +65,24 @@ Emberwild::ArrayReadError CheckRead(std::string_view stored, std::vector<T>& dec
 inline std::filesystem::path RealContent() { return EMBERWILD_CONTENT_DIR; }
 
 /// A folder of this process's own, removed at exit; each worker of a parallel run gets its own.
-/// It lies in memory (/dev/shm) where there is one, so the store's syncs cost nothing.
+/// It lies in memory (/dev/shm) where there is one, so the store's syncs cost nothing. A
+/// worker stopped by a finding cannot remove its folder: the next one to start removes the
+/// folders of processes that are gone.
 inline const std::filesystem::path& RunFolder() {
   // Never destroyed, so the removal at exit still has it.
   static const std::filesystem::path* folder = [] {
     std::error_code error;
     const std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "emberwild-fuzz-XXXXXX").string();
+    const std::string prefix = "emberwild-fuzz-";
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        std::filesystem::remove_all(entry.path(), error);
+    }
+    std::string pattern = (base / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
     Require(mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
     std::atexit([] {
       std::error_code ignored;

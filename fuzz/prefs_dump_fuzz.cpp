@@ -22,10 +22,10 @@ const fs::path& DataDir() {
   return dir;
 }
 
+// The saved game and whatever the store keeps beside it go between inputs.
 void RemoveStore() {
-  const std::string file = (DataDir() / hearth::PreferencesFileName).string();
   std::error_code ignored;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file + suffix, ignored);
+  fs::remove_all(DataDir(), ignored);
 }
 
 int Inspect(std::vector<std::string> args, std::string& out, std::string& err) {
@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string out, err;
   const int exit = Inspect({"dump", "--json"}, out, err);
-  fuzz::Require(exit == 0 || exit == 1, "the inspector shows the save or says it cannot");
+  // 0 shown, 1 unreadable, 3 damaged (and left as it is).
+  fuzz::Require(exit == 0 || exit == 1 || exit == 3, "the inspector shows the save or says it cannot");
   fuzz::Require(exit == 0 ? err.empty() : out.empty() && !err.empty(), "output or a reason, never both");
   fuzz::Require(EveryLineIsAnObject(out), "--json prints one object a line");
   fuzz::Require(fuzz::ReadFile(file) == bytes, "the inspector leaves the saved game as it was");
