@@ -34,8 +34,9 @@ Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*thi
 
 bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
   RoutineState& parentState = StateOf(parent);
-  RoutineScheduler& scheduler = parentState.owner->GetWorld().Routines();
-  RoutineHandle started = scheduler.Start(*parentState.owner, std::move(child), &parentState);
+  // An owner destroyed meanwhile has stopped the parent: it suspends here to be ended.
+  if (!parentState.owner) return true;
+  RoutineHandle started = parentState.scheduler->Start(*parentState.owner, std::move(child), &parentState);
   if (!started) return false;  // finished at once: carry on
   parentState.wait = RoutineWait::Child;
   return true;
@@ -44,13 +45,13 @@ bool Routine::Awaiter::await_suspend(Routine::Handle parent) {
 void WaitSeconds::await_suspend(Routine::Handle handle) const {
   RoutineState& state = StateOf(handle);
   state.wait = RoutineWait::Seconds;
-  state.wakeTime = state.owner->GetWorld().GetClock().now + seconds;
+  state.wakeTime = state.scheduler->GetWorld().GetClock().now + seconds;
 }
 
 void NextFrame::await_suspend(Routine::Handle handle) const {
   RoutineState& state = StateOf(handle);
   state.wait = RoutineWait::NextFrame;
-  state.frame = state.owner->GetWorld().GetClock().frameCount;
+  state.frame = state.scheduler->GetWorld().GetClock().frameCount;
 }
 
 void EndOfFrame::await_suspend(Routine::Handle handle) const { StateOf(handle).wait = RoutineWait::EndOfFrame; }
@@ -71,6 +72,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, Routine
   if (!handle) return {};
   auto state = std::make_unique<RoutineState>();
   state->handle = handle;
+  state->scheduler = this;
   state->owner = &owner;
   state->id = ++m_NextId;
   state->parent = parent;
@@ -127,7 +129,7 @@ void RoutineScheduler::Kill(RoutineState& state) {
   }
   if (state.parent != nullptr && state.parent->child == &state) state.parent->child = nullptr;
   state.parent = nullptr;
-  --state.owner->m_RoutineCount;
+  if (Behaviour* owner = state.owner.Get()) --owner->m_RoutineCount;
   if (!state.running && state.handle) {
     state.handle.destroy();
     state.handle = {};
@@ -148,7 +150,7 @@ void RoutineScheduler::StopAll(Behaviour& owner) {
   if (owner.m_RoutineCount == 0) return;
   for (std::size_t i = 0; i < m_States.size(); ++i) {
     RoutineState& state = *m_States[i];
-    if (state.owner != &owner || state.finished) continue;
+    if (state.owner.Get() != &owner || state.finished) continue;
     state.stopped = true;
     if (!state.running) Kill(state);
   }

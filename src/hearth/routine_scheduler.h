@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hearth/object.h"
 #include "hearth/routine.h"
 
 namespace hearth {
@@ -18,7 +19,9 @@ enum class RoutineWait { None, Seconds, NextFrame, EndOfFrame, Until, Child };
 
 struct RoutineState {
   Routine::Handle handle;
-  Behaviour* owner = nullptr;
+  RoutineScheduler* scheduler = nullptr;
+  // A handle: a routine may destroy its own owner and still run on to its next wait.
+  Ref<Behaviour> owner;
   std::uint64_t id = 0;
   RoutineWait wait = RoutineWait::None;
   double wakeTime = 0;

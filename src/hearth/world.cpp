@@ -288,13 +288,13 @@ void World::Destroy(Object* object) {
   } else {
     return;
   }
-  m_PendingDestroy.push_back(object);
+  m_PendingDestroy.emplace_back(object);
 }
 
 void World::FlushDestroyed() {
   while (!m_PendingDestroy.empty()) {
-    std::vector<Ref<Object>> batch(m_PendingDestroy.begin(), m_PendingDestroy.end());
-    m_PendingDestroy.clear();
+    std::vector<Ref<Object>> batch;
+    batch.swap(m_PendingDestroy);
     for (const Ref<Object>& object : batch) {
       if (object) DestroyImmediate(object.Get());
     }
@@ -361,7 +361,11 @@ void World::DestroyObjectNow(GameObject& root) {
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* object = it->Get();
     if (object == nullptr) continue;
-    for (const auto& component : object->m_Components) Unregister(*component);
+    for (const auto& component : object->m_Components) {
+      // A later OnDestroy may have started a routine on a behaviour already past its stop.
+      if (component->Is<Behaviour>()) m_Routines->StopAll(static_cast<Behaviour&>(*component));
+      Unregister(*component);
+    }
     if (object->m_Committed && object->m_Tag != "Untagged") SetTagIndex(*object, object->m_Tag, "Untagged");
     std::size_t slot = object->m_WorldSlot;
     std::unique_ptr<GameObject> owned = std::move(m_Objects[slot]);

@@ -162,7 +162,8 @@ class World {
   std::vector<Behaviour*> m_Behaviours;  // update order: creation order, holes while iterating
   std::size_t m_BehaviourHoles = 0;
   std::vector<Behaviour*> m_PendingStarts;
-  std::vector<Object*> m_PendingDestroy;
+  // Handles: what waits here may be freed first, by a scene unload or DestroyImmediate.
+  std::vector<Ref<Object>> m_PendingDestroy;
   std::uint64_t m_Sequence = 0;
   int m_RuntimeIds = 0;
   bool m_InFrame = false;

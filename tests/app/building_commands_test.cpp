@@ -15,6 +15,7 @@
 #include "inventory/inventory_controller.h"
 #include "player/player_event_handler.h"
 #include "player/player_movement.h"
+#include "program_support.h"
 
 namespace {
 
@@ -122,6 +123,17 @@ TEST_F(BuildingCommands, RefusalsAreStateAndBadWordsAreErrors) {
     std::string error;
     EXPECT_FALSE(Run(bad.command, bad.args, &error)) << bad.command;
     EXPECT_FALSE(error.empty()) << bad.command;
+  }
+}
+
+// A preview made by the builder is freed with its scene, before the end of the frame that
+// destroys it; whether the driver or the game's own frame flushes, nothing of it is left.
+TEST(BuildingPreview, LeavingTheLevelWithAPreviewOutFreesItOnce) {
+  for (const char* script : {"load forest2\nframes 1\nbuild Wall\nleave\nframes 2\nstate scene\n",
+                             "load forest2\nframes 1\nbuild Wall\nload select\nframes 2\nstate scene\n"}) {
+    std::string out;
+    EXPECT_EQ(emberwild_test::RunScript("", script, out), app::kDriverOk) << script << out;
+    EXPECT_NE(out.find("\"select\""), std::string::npos) << out;
   }
 }
 

@@ -123,6 +123,61 @@ TEST_F(RoutineTest, DestroyingTheOwnerEndsItsRoutines) {
   for (int i = 0; i < 6; ++i) world.Step(kFrame);
 }
 
+// Destroys its own object from inside a routine, then keeps going to a wait or its end.
+class SelfDestroyer : public hearth::Behaviour {
+  HEARTH_TYPE(SelfDestroyer, hearth::Behaviour)
+ public:
+  Routine C_DestroyThenWait() {
+    hearth::DestroyImmediate(&GetGameObject());
+    co_await hearth::NextFrame();
+  }
+  Routine C_DestroyThenEnd() {
+    hearth::DestroyImmediate(&GetGameObject());
+    co_return;
+  }
+  Routine C_DestroyThenAwaitChild() {
+    hearth::DestroyImmediate(&GetGameObject());
+    co_await C_Wait();
+  }
+  Routine C_Wait() { co_await hearth::WaitSeconds(1); }
+};
+HEARTH_REGISTER(SelfDestroyer) {}
+
+TEST_F(RoutineTest, ARoutineThatDestroysItsOwnObjectEndsWithIt) {
+  using Start = Routine (SelfDestroyer::*)();
+  for (Start start : {&SelfDestroyer::C_DestroyThenWait, &SelfDestroyer::C_DestroyThenEnd,
+                      &SelfDestroyer::C_DestroyThenAwaitChild}) {
+    auto* owner = world.CreateGameObject("Doomed").AddComponent<SelfDestroyer>();
+    hearth::Ref<SelfDestroyer> alive(owner);
+    EXPECT_FALSE(owner->StartRoutine((owner->*start)()));
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+    for (int i = 0; i < 3; ++i) world.Step(kFrame);
+  }
+}
+
+// In its OnDestroy, starts a routine on a behaviour of the same object that has already
+// had its routines ended.
+class LastWish : public hearth::Behaviour {
+  HEARTH_TYPE(LastWish, hearth::Behaviour)
+ public:
+  hearth::Ref<Runner> m_Heir;
+
+ protected:
+  void OnDestroy() override {
+    if (m_Heir) m_Heir->StartRoutine(m_Heir->C_Seconds(0.1, 3));
+  }
+};
+HEARTH_REGISTER(LastWish) {}
+
+TEST_F(RoutineTest, ARoutineStartedWhileItsOwnerIsBeingDestroyedEndsWithIt) {
+  runner.GetGameObject().AddComponent<LastWish>()->m_Heir = &runner;
+  world.Step(kFrame);
+  world.DestroyImmediate(&runner.GetGameObject());
+  EXPECT_EQ(world.Routines().Count(), 0u);
+  for (int i = 0; i < 12; ++i) world.Step(kFrame);
+}
+
 TEST_F(RoutineTest, AnInactiveObjectCannotStartARoutine) {
   hearth::LogCapture log;
   runner.GetGameObject().SetActive(false);

@@ -188,6 +188,43 @@ TEST_F(WorldTest, DestroyingAComponentLeavesItsObject) {
   EXPECT_EQ(world.Find("A"), &object);
 }
 
+// A scene load or an immediate destruction frees objects that may still wait for their
+// deferred destruction; the end of the frame must find nothing of them left.
+TEST_F(WorldTest, ObjectsAwaitingDestructionThatAreFreedFirstLeaveNothingBehind) {
+  struct Case {
+    const char* name;
+    void (*mark)(GameObject& root, GameObject& child);
+    void (*free)(World& world, GameObject& root);
+  };
+  auto loadScene = [](World& w, GameObject&) { ASSERT_TRUE(w.LoadSceneNow("boot")); };
+  auto destroyRoot = [](World& w, GameObject& root) { w.DestroyImmediate(&root); };
+  const Case cases[] = {
+      {"the object, then a scene load", [](GameObject& root, GameObject&) { hearth::Destroy(&root); }, loadScene},
+      {"a child, then a scene load", [](GameObject&, GameObject& child) { hearth::Destroy(&child); }, loadScene},
+      {"a component, then a scene load",
+       [](GameObject&, GameObject& child) { hearth::Destroy(child.GetComponent<Recorder>()); }, loadScene},
+      {"a child, then its root at once", [](GameObject&, GameObject& child) { hearth::Destroy(&child); }, destroyRoot},
+      {"a component, then its root at once",
+       [](GameObject&, GameObject& child) { hearth::Destroy(child.GetComponent<Recorder>()); }, destroyRoot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(world.LoadSceneNow("camp"));
+    GameObject& root = world.CreateGameObject("Preview");
+    GameObject& child = world.CreateGameObject("Part");
+    child.GetTransform().SetParent(&root.GetTransform());
+    AddRecorder(child, "part");
+    world.Step(kFrame);
+    c.mark(root, child);
+    c.free(world, root);
+    Journal().clear();
+    world.FlushDestroyed();
+    world.Step(kFrame);
+    EXPECT_EQ(world.Find("Preview"), nullptr);
+    for (const std::string& line : Journal()) EXPECT_FALSE(line.starts_with("part.")) << line;
+  }
+}
+
 // ---- lookups ----
 
 class SpecialRecorder : public Recorder {
