@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include "hearth/content_file.h"
+#include "hearth/text_position.h"
 
 namespace hearth {
 
@@ -57,13 +59,19 @@ void Merge(std::vector<AdPlacementSetting>& into, AdPlacementSetting setting) {
 }
 
 bool ReadFile(const std::filesystem::path& path, AdSettings& settings, std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
-    error = path.string() + ": cannot be read";
+  std::string text;
+  std::string reason;
+  if (!ReadRegularFile(path.string(), text, reason)) {
+    error = path.string() + ": " + reason;
     return false;
   }
-  const nlohmann::json root = nlohmann::json::parse(file, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  nlohmann::json root;
+  JsonFault fault;
+  if (!ParseJsonText(text, root, fault)) {
+    error = path.string() + ": " + LineColumn(text, fault.offset) + ": not a JSON object (" + fault.reason + ")";
+    return false;
+  }
+  if (!root.is_object()) {
     error = path.string() + ": not a JSON object";
     return false;
   }

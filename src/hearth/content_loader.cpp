@@ -1,9 +1,8 @@
 #include "hearth/content_loader.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "hearth/content_file.h"
 #include "hearth/field_codec.h"
 #include "hearth/resources.h"
 #include "hearth/scene.h"
@@ -24,24 +23,20 @@ bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
 }  // namespace
 
 bool ParseContentFile(const std::string& file, std::shared_ptr<const void>& json, std::vector<ContentError>& errors) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back({file, "", "cannot open the file"});
+  std::string text;
+  std::string reason;
+  if (!ReadRegularFile(file, text, reason)) {
+    errors.push_back({file, "", reason});
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
-  try {
-    json = std::make_shared<const Json>(Json::parse(text));
-    return true;
-  } catch (const Json::parse_error& error) {
-    std::string message = error.what();
-    // The library's text repeats the position as a byte offset; keep its reason only.
-    if (std::size_t at = message.find(": syntax error"); at != std::string::npos) message = message.substr(at + 2);
-    errors.push_back({file, LineColumn(text, error.byte > 0 ? error.byte - 1 : 0), message});
+  auto parsed = std::make_shared<Json>();
+  JsonFault fault;
+  if (!ParseJsonText(text, *parsed, fault)) {
+    errors.push_back({file, LineColumn(text, fault.offset), fault.reason});
     return false;
   }
+  json = std::move(parsed);
+  return true;
 }
 
 ContentLoader::ContentLoader(World& world, std::string file) : m_World(world), m_Context(std::move(file)) {}

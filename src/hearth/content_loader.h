@@ -15,7 +15,8 @@ class Scene;
 class World;
 class ObjectTemplate;
 
-/// Parses a JSON file; false with one error (line and column) when it is not valid JSON.
+/// Parses a JSON file; false with one error when it is not a readable regular file, or with
+/// its line and column when the JSON library refuses it (bad syntax, a number beyond a double).
 bool ParseContentFile(const std::string& file, std::shared_ptr<const void>& json, std::vector<ContentError>& errors);
 
 class ContentLoader {

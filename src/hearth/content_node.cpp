@@ -41,6 +41,8 @@ void Expected(ReadContext& context, const ContentNode& node, std::string_view wh
   context.Fail(node, "expected " + std::string(what) + ", found " + KindName(node.GetKind()));
 }
 
+bool FitsFloat(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
+
 bool ReadFloats(const ContentNode& node, float* out, std::size_t count, std::string_view what, ReadContext& context) {
   if (!node.IsArray() || node.Size() != count) {
     context.Fail(node, "expected " + std::string(what));
@@ -50,6 +52,10 @@ bool ReadFloats(const ContentNode& node, float* out, std::size_t count, std::str
     ContentNode element = node.At(i);
     if (!element.IsNumber()) {
       Expected(context, element, "a number");
+      return false;
+    }
+    if (!FitsFloat(element.AsNumber())) {
+      context.Fail(element, "number out of range");
       return false;
     }
     out[i] = static_cast<float>(element.AsNumber());
@@ -85,9 +91,21 @@ bool ContentNode::IsInteger() const {
 bool ContentNode::AsBool() const { return J(m_Json).is_boolean() && J(m_Json).get<bool>(); }
 double ContentNode::AsNumber() const { return J(m_Json).is_number() ? J(m_Json).get<double>() : 0.0; }
 long long ContentNode::AsInteger() const {
+  // Saturates, so a number too big for the reader reads as out of range, never as a wrapped one.
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  constexpr long long kMin = std::numeric_limits<long long>::min();
   const Json& json = J(m_Json);
+  if (json.is_number_unsigned()) {
+    const auto value = json.get<unsigned long long>();
+    return value > static_cast<unsigned long long>(kMax) ? kMax : static_cast<long long>(value);
+  }
   if (json.is_number_integer()) return json.get<long long>();
-  return json.is_number() ? static_cast<long long>(json.get<double>()) : 0;
+  if (!json.is_number()) return 0;
+  const double value = json.get<double>();
+  if (std::isnan(value)) return 0;
+  if (value >= 9.2e18) return kMax;
+  if (value <= -9.2e18) return kMin;
+  return static_cast<long long>(value);
 }
 std::string ContentNode::AsString() const { return J(m_Json).is_string() ? J(m_Json).get<std::string>() : ""; }
 std::size_t ContentNode::Size() const {
@@ -95,14 +113,24 @@ std::size_t ContentNode::Size() const {
   return json.is_array() || json.is_object() ? json.size() : 0;
 }
 ContentNode ContentNode::At(std::size_t index) const {
-  return ContentNode(&J(m_Json).at(index), m_Pointer + "/" + std::to_string(index));
+  static const Json kAbsent;
+  const Json& json = J(m_Json);
+  const Json* value = json.is_array() && index < json.size() ? &json[index] : &kAbsent;
+  return ContentNode(value, m_Pointer + "/" + std::to_string(index));
 }
 bool ContentNode::Has(std::string_view key) const {
   const Json& json = J(m_Json);
   return json.is_object() && json.contains(key);
 }
 ContentNode ContentNode::Get(std::string_view key) const {
-  return ContentNode(&J(m_Json).find(key).value(), m_Pointer + "/" + EscapePointer(key));
+  // An absent key reads as null rather than through the end of the object.
+  static const Json kAbsent;
+  const Json& json = J(m_Json);
+  const Json* value = &kAbsent;
+  if (json.is_object()) {
+    if (auto found = json.find(key); found != json.end()) value = &*found;
+  }
+  return ContentNode(value, m_Pointer + "/" + EscapePointer(key));
 }
 std::vector<std::string> ContentNode::Keys() const {
   std::vector<std::string> keys;
@@ -148,6 +176,7 @@ void FieldCodec<float>::Read(const ContentNode& node, float& value, ReadContext&
     return;
   }
   if (!node.IsNumber()) return Expected(context, node, "a number");
+  if (!FitsFloat(node.AsNumber())) return context.Fail(node, "number out of range");
   value = static_cast<float>(node.AsNumber());
 }
 
@@ -191,7 +220,12 @@ namespace detail {
 bool ReadEnum(const ContentNode& node, int& value, std::span<const std::pair<const char*, int>> names,
               ReadContext& context) {
   if (node.IsNumber() && node.IsInteger()) {
-    value = static_cast<int>(node.AsInteger());
+    const long long raw = node.AsInteger();
+    if (raw < std::numeric_limits<int>::min() || raw > std::numeric_limits<int>::max()) {
+      context.Fail(node, "number out of range");
+      return false;
+    }
+    value = static_cast<int>(raw);
     return true;
   }
   if (node.IsString()) {

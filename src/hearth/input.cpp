@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <nlohmann/json.hpp>
 
+#include "hearth/content_file.h"
 #include "hearth/log.h"
 #include "hearth/text_position.h"
 #include "hearth/world.h"
@@ -216,7 +216,7 @@ class MapReader {
       KeyField(entry, pointer, "m_NegativeKey", axis.m_NegativeKey, true);
     }
     if (auto it = entry.find("m_Sensitivity"); it != entry.end()) {
-      if (it->is_number() && std::isfinite(it->get<double>()))
+      if (it->is_number() && std::fabs(it->get<double>()) <= std::numeric_limits<float>::max())
         axis.m_Sensitivity = it->get<float>();
       else
         Fail(pointer + "/m_Sensitivity", "expected a finite number");
@@ -272,16 +272,9 @@ InputAxis* InputMap::FindAxis(std::string_view name) {
 
 bool InputMap::Parse(std::string_view text, const std::string& file, InputMap& map, std::vector<std::string>& errors) {
   nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    std::string what = error.what();
-    // nlohmann's text starts with its own prefix and byte position; keep what it says after them.
-    if (auto colon = what.find("]: "); colon != std::string::npos) what = what.substr(colon + 3);
-    errors.push_back(file + ": " + LineColumn(text, error.byte > 0 ? error.byte - 1 : 0) + ": " + what);
-    return false;
-  } catch (const nlohmann::json::exception& error) {
-    errors.push_back(file + ": " + error.what());
+  JsonFault fault;
+  if (!ParseJsonText(text, root, fault)) {
+    errors.push_back(file + ": " + LineColumn(text, fault.offset) + ": " + fault.reason);
     return false;
   }
   InputMap read;
@@ -296,14 +289,13 @@ bool InputMap::Parse(std::string_view text, const std::string& file, InputMap& m
 }
 
 bool InputMap::Load(const std::string& path, InputMap& map, std::vector<std::string>& errors) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    errors.push_back(path + ": cannot be read");
+  std::string text;
+  std::string reason;
+  if (!ReadRegularFile(path, text, reason)) {
+    errors.push_back(path + ": " + reason);
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), path, map, errors);
+  return Parse(text, path, map, errors);
 }
 
 // ---------------------------------------------------------------- keys and mouse

@@ -685,21 +685,54 @@ void World::Quit() {
 
 // ---------------------------------------------------------------- scenes
 
+namespace {
+std::string BuildListFile(const World& world) {
+  return (std::filesystem::path(world.ContentRoot()) / "build.json").string();
+}
+
+// The scene names of the build list; false with its faults when it is unusable.
+bool ReadBuildList(const std::string& file, std::vector<std::string>& scenes, std::vector<ContentError>& errors) {
+  std::shared_ptr<const void> json;
+  if (!ParseContentFile(file, json, errors)) {
+    // Unreadable rather than malformed: say what the file is.
+    if (errors.size() == 1 && errors.front().pointer.empty())
+      errors.front().message = "the build list " + errors.front().message + ", so no scene can be loaded";
+    return false;
+  }
+  const auto& root = *static_cast<const nlohmann::json*>(json.get());
+  if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array()) {
+    errors.push_back({file, "/scenes", "expected an array of scene names"});
+    return false;
+  }
+  for (const auto& name : root["scenes"])
+    if (name.is_string()) scenes.push_back(name.get<std::string>());
+  return true;
+}
+
+// A scene's build index; -1, with the reasons added to `errors`, when it has none.
+int FindBuildIndex(World& world, std::string_view name, std::vector<ContentError>& errors) {
+  const std::vector<std::string>& scenes = world.BuildScenes();
+  auto found = std::find(scenes.begin(), scenes.end(), name);
+  if (found != scenes.end()) return static_cast<int>(found - scenes.begin());
+  const std::string file = BuildListFile(world);
+  std::vector<std::string> reread;
+  // Read again only on this failure path: a broken build list is the reason, not the name.
+  if (!ReadBuildList(file, reread, errors)) {
+    Log::Error("[SceneManager] - Scene '" + std::string(name) + "' cannot be loaded: the build list " + file +
+               " is unusable.");
+  } else {
+    errors.push_back({file, "/scenes", "no scene named '" + std::string(name) + "'"});
+    Log::Error("[SceneManager] - Scene '" + std::string(name) + "' is not in the build list.");
+  }
+  return -1;
+}
+}  // namespace
+
 const std::vector<std::string>& World::BuildScenes() {
   if (m_BuildScenesRead) return m_BuildScenes;
   m_BuildScenesRead = true;
-  std::string file = (std::filesystem::path(m_ContentRoot) / "build.json").string();
-  std::shared_ptr<const void> json;
   std::vector<ContentError> errors;
-  if (ParseContentFile(file, json, errors)) {
-    const auto& root = *static_cast<const nlohmann::json*>(json.get());
-    if (root.is_object() && root.contains("scenes") && root["scenes"].is_array()) {
-      for (const auto& name : root["scenes"])
-        if (name.is_string()) m_BuildScenes.push_back(name.get<std::string>());
-    } else {
-      errors.push_back({file, "/scenes", "expected an array of scene names"});
-    }
-  }
+  ReadBuildList(BuildListFile(*this), m_BuildScenes, errors);
   for (const ContentError& error : errors) Log::Error(error.ToString());
   return m_BuildScenes;
 }
@@ -720,21 +753,10 @@ void World::UnloadScenes() {
   m_ActiveScene = nullptr;
 }
 
-namespace {
-int BuildIndexOf(const std::vector<std::string>& scenes, std::string_view name) {
-  auto found = std::find(scenes.begin(), scenes.end(), name);
-  return found == scenes.end() ? -1 : static_cast<int>(found - scenes.begin());
-}
-}  // namespace
-
 bool World::LoadSceneNow(std::string_view name) {
   m_LastErrors.clear();
-  int buildIndex = BuildIndexOf(BuildScenes(), name);
-  if (buildIndex < 0) {
-    m_LastErrors.push_back({"content/build.json", "/scenes", "no scene named '" + std::string(name) + "'"});
-    Log::Error("[SceneManager] - Scene '" + std::string(name) + "' is not in the build list.");
-    return false;
-  }
+  int buildIndex = FindBuildIndex(*this, name, m_LastErrors);
+  if (buildIndex < 0) return false;
   auto scene = std::make_unique<Scene>();
   scene->m_Name = std::string(name);
   scene->m_BuildIndex = buildIndex;
@@ -762,21 +784,17 @@ bool World::LoadSceneNow(std::string_view name) {
 }
 
 bool World::RequestSceneLoad(std::string_view name) {
-  if (BuildIndexOf(BuildScenes(), name) < 0) {
-    Log::Error("[SceneManager] - Scene '" + std::string(name) + "' is not in the build list.");
-    return false;
-  }
+  std::vector<ContentError> errors;
+  if (FindBuildIndex(*this, name, errors) < 0) return false;
   if (!m_InFrame) return LoadSceneNow(name);
   m_RequestedScene = std::string(name);
   return true;
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneInBackground(std::string_view name) {
-  int buildIndex = BuildIndexOf(BuildScenes(), name);
-  if (buildIndex < 0) {
-    Log::Error("[SceneManager] - Scene '" + std::string(name) + "' is not in the build list.");
-    return nullptr;
-  }
+  std::vector<ContentError> errors;
+  int buildIndex = FindBuildIndex(*this, name, errors);
+  if (buildIndex < 0) return nullptr;
   auto load = std::make_unique<SceneLoad>();
   load->operation = std::make_shared<AsyncOperation>();
   load->scene = std::make_unique<Scene>();
@@ -785,7 +803,6 @@ std::shared_ptr<AsyncOperation> World::LoadSceneInBackground(std::string_view na
   std::string file = (std::filesystem::path(m_ContentRoot) / "scenes" / (load->scene->m_Name + ".json")).string();
   load->loader = std::make_unique<ContentLoader>(*this, file);
   std::shared_ptr<const void> json;
-  std::vector<ContentError> errors;
   if (!ParseContentFile(file, json, errors) || !load->loader->BeginScene(json, *load->scene, (buildIndex + 1) * kIdsPerScene)) {
     for (const ContentError& error : load->loader->Errors()) errors.push_back(error);
     load->operation->failed = true;
