@@ -329,6 +329,11 @@ bool SqlitePreferences::WriteLastGoodCopy(const std::filesystem::path& path, std
 
   sqlite3* copy = nullptr;
   int rc = sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A torn temporary file is never used, so it needs no journal and no syncs of its own:
+  // one sync of the whole file before the rename does.
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  }
   if (rc == SQLITE_OK) {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_Db, "main");
     if (backup == nullptr) {
@@ -343,6 +348,10 @@ bool SqlitePreferences::WriteLastGoodCopy(const std::filesystem::path& path, std
   if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
     rc = SQLITE_ERROR;
     reason = "the copy did not close";
+  }
+  if (rc == SQLITE_OK && !SyncPath(temp, false)) {
+    rc = SQLITE_IOERR;
+    reason = "cannot sync the copy";
   }
   if (rc == SQLITE_OK) {
     std::filesystem::rename(temp, target, ec);
