@@ -94,6 +94,10 @@ std::optional<PreferenceValue> DecodeRow(sqlite3_stmt* statement) {
   return std::nullopt;
 }
 
+// Column 4 of a listing: a key another writer stored as a blob would be listed under a
+// text that no lookup finds, so such a row reads as absent too.
+bool HasTextKey(sqlite3_stmt* statement) { return sqlite3_column_type(statement, 4) == SQLITE_TEXT; }
+
 // Runs a statement that returns one text row, e.g. a pragma.
 bool QueryText(sqlite3* db, const char* sql, std::string* result) {
   sqlite3_stmt* statement = nullptr;
@@ -423,7 +427,7 @@ std::vector<std::string> SqlitePreferences::Keys() const {
   sqlite3_stmt* statement = m_Keys.get();
   std::vector<std::string> keys;
   while (sqlite3_step(statement) == SQLITE_ROW) {
-    if (DecodeRow(statement)) {
+    if (HasTextKey(statement) && DecodeRow(statement)) {
       keys.push_back(ColumnText(statement, 4));
     }
   }
@@ -437,7 +441,8 @@ std::vector<std::pair<std::string, PreferenceValue>> SqlitePreferences::Entries(
   sqlite3_stmt* statement = m_Keys.get();
   std::vector<std::pair<std::string, PreferenceValue>> entries;
   while (sqlite3_step(statement) == SQLITE_ROW) {
-    if (std::optional<PreferenceValue> value = DecodeRow(statement)) {
+    std::optional<PreferenceValue> value = HasTextKey(statement) ? DecodeRow(statement) : std::nullopt;
+    if (value) {
       entries.emplace_back(ColumnText(statement, 4), std::move(*value));
     }
   }

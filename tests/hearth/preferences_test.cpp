@@ -378,7 +378,8 @@ TEST(PreferencesSqliteFile, RowsLeftInconsistentByAnotherWriterReadAsAbsent) {
           "INSERT INTO preferences VALUES ('float as text', 2, NULL, 'x', NULL);"
           "INSERT INTO preferences VALUES ('float too big', 2, NULL, 1e300, NULL);"
           "INSERT INTO preferences VALUES ('text missing', 3, NULL, NULL, NULL);"
-          "INSERT INTO preferences VALUES ('text as blob', 3, NULL, NULL, x'00ff');");
+          "INSERT INTO preferences VALUES ('text as blob', 3, NULL, NULL, x'00ff');"
+          "INSERT INTO preferences VALUES (x'6b6579', 1, 1, NULL, NULL);");
   auto store = OpenOrFail(path);
   for (const char* key : {"unknown kind", "int as text", "int too big", "float as text", "float too big",
                           "text missing", "text as blob"}) {
@@ -388,6 +389,7 @@ TEST(PreferencesSqliteFile, RowsLeftInconsistentByAnotherWriterReadAsAbsent) {
     EXPECT_EQ(store->GetString(key, "d"), "d") << key;
   }
   EXPECT_EQ(store->Keys(), std::vector<std::string>{"good"});
+  EXPECT_EQ(store->Entries().size(), 1u);
   EXPECT_TRUE(store->DeleteKey("int as text"));
 }
 
