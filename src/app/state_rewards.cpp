@@ -30,7 +30,7 @@ void WriteJewels(hearth::World& world, nlohmann::json& section) {
   const hearth::Preferences& prefs = world.Prefs();
   section["stored"] = prefs.HasKey("myJewels") ? nlohmann::json(prefs.GetInt("myJewels")) : nullptr;
   nlohmann::json stacks = nlohmann::json::array();
-  int inventory = 0;
+  std::int64_t inventory = 0;  // two stacks of the largest count do not fit an int
   if (auto* controller = Find<Emberwild::InventoryController>(world))
     for (const auto& holder : controller->m_InventoryCollection)
       if (holder->HasItem() && holder->CurrentItem()->Name() == Emberwild::kJewelItemName) {

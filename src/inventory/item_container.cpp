@@ -215,7 +215,7 @@ int ItemContainer::GetItemCount(int itemId) const {
   for (const hearth::Ref<Slot>& slot : m_Slots) {
     const ItemHolder* holder = ItemHolderOf(slot);
     if (holder != nullptr && holder->HasItem() && holder->CurrentItem()->Id() == itemId)
-      count += holder->CurrentItem()->CurrentInStack();
+      count = SaturatingAdd(count, holder->CurrentItem()->CurrentInStack());
   }
   return count;
 }

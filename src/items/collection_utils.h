@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/saturating.h"
 #include "items/item_data.h"
 #include "items/item_holder.h"
 
@@ -67,14 +68,14 @@ struct CollectionUtils {
     }
   }
 
-  /// The sum of the counts of every held item named `itemName` (exact).
+  /// The sum of the counts of every held item named `itemName` (exact), held at the largest int.
   template <class Slots>
   static int GetItemCount(std::string_view itemName, Slots&& slots) {
     int count = 0;
     for (auto&& element : slots) {
       ItemHolder* holder = ItemHolderOf(element);
       if (holder != nullptr && holder->HasItem() && holder->CurrentItem()->Name() == itemName)
-        count += holder->CurrentItem()->CurrentInStack();
+        count = SaturatingAdd(count, holder->CurrentItem()->CurrentInStack());
     }
     return count;
   }

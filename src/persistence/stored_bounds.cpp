@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "hearth/log.h"
@@ -59,12 +58,6 @@ bool StoredBounds::Finite(std::string_view key, const hearth::Quaternion& value)
   if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) && std::isfinite(value.w)) return true;
   Warn(key, "held a part that is not a number; it was ignored");
   return false;
-}
-
-int SaturatingAdd(int a, int b) {
-  int sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 }  // namespace Emberwild

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/saturating.h"
 #include "hearth/math.h"
 
 namespace Emberwild {
@@ -36,8 +37,5 @@ class StoredBounds {
   std::string m_Owner;
   std::set<std::string, std::less<>> m_Warned;
 };
-
-/// `a` + `b` held within the range of int instead of overflowing.
-int SaturatingAdd(int a, int b);
 
 }  // namespace Emberwild

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -210,6 +211,25 @@ TEST(CollectionUtils, RandomTrafficNeitherCreatesNorLosesItems) {
       ASSERT_EQ(heardByOthers, 0) << "step " << step;
     }
   }
+}
+
+}  // namespace
+}  // namespace Emberwild
+
+namespace Emberwild {
+namespace {
+
+// Every jewel stack mirrors the wallet, so two stacks of a full wallet once summed past int.
+TEST(CollectionUtils, ACountOverStacksOfTheLargestSizeStopsThere) {
+  const ItemData jewel = Definition("Jewel", 7, 9999);
+  constexpr int kFull = std::numeric_limits<int>::max();
+  std::vector<std::shared_ptr<ItemHolder>> holders;
+  for (int i = 0; i < 3; ++i) {
+    holders.push_back(std::make_shared<ItemHolder>());
+    holders.back()->SetItem(std::make_shared<SavableItem>(jewel, 1));
+    holders.back()->CurrentItem()->SetCurrentInStack(kFull);
+  }
+  EXPECT_EQ(CollectionUtils::GetItemCount("Jewel", holders), kFull);
 }
 
 }  // namespace
