@@ -496,6 +496,27 @@ std::uint64_t HashTerrain(const Terrain& terrain, const TerrainColoring& colorin
   return h;
 }
 
+// What the passes of one frame share: the scene's look, the view and the lights.
+struct Frame {
+  const RenderSettings* settings = nullptr;
+  Color zenith;
+  Color horizon;
+  Camera* camera = nullptr;
+  float aspect = 1;
+  glm::mat4 viewProjection{1.0f};
+  glm::vec3 cameraPosition{0};
+  Frustum frustum{glm::mat4(1.0f)};
+  glm::vec3 directions[kMaxLights]{}, colors[kMaxLights]{};
+  int lightCount = 0;
+  glm::vec3 skyLight{0};
+  glm::vec3 sunDirection{0, -1, 0}, sunColor{0};
+  float brightest = 0;
+  glm::vec3 ambient{0};
+  glm::vec4 pointPositions[kMaxPointLights]{};
+  glm::vec3 pointColors[kMaxPointLights]{};
+  int pointCount = 0;
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -729,6 +750,20 @@ struct Renderer::Impl {
                             reinterpret_cast<void*>(offsetof(Instance, normal) + column * 3 * sizeof(float)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
   }
+
+  // The passes of a frame, in the order Render runs them.
+  void ClearToSceneLook(World& world, Frame& frame);
+  bool PlaceCamera(Frame& frame, int width, int height);
+  void GatherSunAndSkyLight(World& world, Frame& frame);
+  void GatherPointLights(World& world, Frame& frame);
+  void PrepareLitPrograms(const Frame& frame);
+  void BatchSolids(World& world, const Frame& frame);
+  void DrawSolidBatches();
+  void DrawTerrain(World& world, const Frame& frame);
+  void DrawSky(const Frame& frame);
+  void DrawTranslucent();
+  void GatherParticles(World& world, const Frame& frame);
+  void DrawParticleLayers(const Frame& frame);
 };
 
 Renderer::Renderer() : m_Impl(std::make_unique<Impl>()) {}
@@ -790,8 +825,27 @@ void Renderer::Render(World& world, int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   glViewport(0, 0, width, height);
+  Frame frame;
+  r.ClearToSceneLook(world, frame);
+  if (!r.PlaceCamera(frame, width, height)) return;
+  r.GatherSunAndSkyLight(world, frame);
+  r.GatherPointLights(world, frame);
+  r.PrepareLitPrograms(frame);
+  r.BatchSolids(world, frame);
+  r.DrawSolidBatches();
+  r.DrawTerrain(world, frame);
+  r.DrawSky(frame);
+  r.DrawTranslucent();
+  r.GatherParticles(world, frame);
+  r.DrawParticleLayers(frame);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  r.Collect();
+}
 
-  // ---- the look of the scene ----
+// ---- the look of the scene ----
+
+void Renderer::Impl::ClearToSceneLook(World& world, Frame& frame) {
   // Read, never made: drawing a scene without settings must not add an object to it.
   static const RenderSettings kDefaults;
   const auto* found = static_cast<const RenderSettings*>(world.FindObjectOfType(RenderSettings::StaticType(), true));
@@ -806,28 +860,37 @@ void Renderer::Render(World& world, int width, int height) {
   }
   const Color horizon = settings.m_Fog ? settings.m_FogColor
                                        : Color{zenith.r * 0.7f + 0.25f, zenith.g * 0.7f + 0.25f, zenith.b * 0.7f + 0.25f, 1};
+  frame.settings = &settings;
+  frame.zenith = zenith;
+  frame.horizon = horizon;
   glClearColor(horizon.r, horizon.g, horizon.b, 1);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
+// ---- the view ----
+
+bool Renderer::Impl::PlaceCamera(Frame& frame, int width, int height) {
   Camera* camera = Camera::Main();
-  if (camera == nullptr) return;
+  if (camera == nullptr) return false;
   const Transform& eye = camera->GetTransform();
-  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  frame.camera = camera;
+  frame.aspect = static_cast<float>(width) / static_cast<float>(height);
   const float nearPlane = std::max(camera->nearClipPlane, 0.01f);
   const float farPlane = std::max(camera->farClipPlane, nearPlane + 0.01f);
   const glm::mat4 projection =
-      glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect, nearPlane, farPlane);
-  const glm::mat4 viewProjection = projection * ViewMatrix(eye);
-  const glm::vec3 cameraPosition = ToGlm(eye.Position());
+      glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), frame.aspect, nearPlane, farPlane);
+  frame.viewProjection = projection * ViewMatrix(eye);
+  frame.cameraPosition = ToGlm(eye.Position());
+  frame.frustum = Frustum(frame.viewProjection);
+  return true;
+}
 
-  // ---- lights ----
-  glm::vec3 directions[kMaxLights], colors[kMaxLights];
-  int lightCount = 0;
-  glm::vec3 skyLight = Rgb(zenith) * 0.4f;
-  glm::vec3 sunDirection(0, -1, 0), sunColor(0);
-  float brightest = 0;
+// ---- lights ----
+
+void Renderer::Impl::GatherSunAndSkyLight(World& world, Frame& frame) {
+  frame.skyLight = Rgb(frame.zenith) * 0.4f;
   for (Component* component : world.FindObjectsOfType(Light::StaticType())) {
     const auto& light = static_cast<const Light&>(*component);
     if (!light.IsActiveAndEnabled() || light.m_Type != LightType::Directional || light.m_Intensity <= 0) continue;
@@ -836,23 +899,24 @@ void Renderer::Render(World& world, int width, int height) {
     if (direction.y >= 0) {
       // A light below the horizon cannot reach the ground; it brightens the sky instead,
       // as the moon does at night.
-      skyLight += color;
+      frame.skyLight += color;
       continue;
     }
-    if (light.m_Intensity > brightest) {
-      brightest = light.m_Intensity;
-      sunDirection = direction;
-      sunColor = Rgb(light.m_Color) * std::min(light.m_Intensity, 1.0f);
+    if (light.m_Intensity > frame.brightest) {
+      frame.brightest = light.m_Intensity;
+      frame.sunDirection = direction;
+      frame.sunColor = Rgb(light.m_Color) * std::min(light.m_Intensity, 1.0f);
     }
-    if (lightCount == kMaxLights) continue;
-    directions[lightCount] = direction;
-    colors[lightCount] = color;
-    ++lightCount;
+    if (frame.lightCount == kMaxLights) continue;
+    frame.directions[frame.lightCount] = direction;
+    frame.colors[frame.lightCount] = color;
+    ++frame.lightCount;
   }
-  const glm::vec3 ambient = Rgb(settings.m_AmbientLight) * settings.m_AmbientIntensity;
-  const Frustum frustum(viewProjection);
+  frame.ambient = Rgb(frame.settings->m_AmbientLight) * frame.settings->m_AmbientIntensity;
+}
 
-  // The point lights whose reach touches the view, nearest the camera first.
+// The point lights whose reach touches the view, nearest the camera first.
+void Renderer::Impl::GatherPointLights(World& world, Frame& frame) {
   struct Point {
     glm::vec4 position;
     glm::vec3 color;
@@ -865,19 +929,20 @@ void Renderer::Render(World& world, int width, int height) {
         !(light.m_Range > 0))
       continue;
     const glm::vec3 at = ToGlm(light.GetTransform().Position());
-    if (!frustum.Sees(at, light.m_Range)) continue;
+    if (!frame.frustum.Sees(at, light.m_Range)) continue;
     points.push_back({glm::vec4(at, light.m_Range), Rgb(light.m_Color) * light.m_Intensity,
-                      glm::length(at - cameraPosition)});
+                      glm::length(at - frame.cameraPosition)});
   }
   std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.distance < b.distance; });
-  const int pointCount = std::min(static_cast<int>(points.size()), kMaxPointLights);
-  glm::vec4 pointPositions[kMaxPointLights];
-  glm::vec3 pointColors[kMaxPointLights];
-  for (int i = 0; i < pointCount; ++i) {
-    pointPositions[i] = points[static_cast<std::size_t>(i)].position;
-    pointColors[i] = points[static_cast<std::size_t>(i)].color;
+  frame.pointCount = std::min(static_cast<int>(points.size()), kMaxPointLights);
+  for (int i = 0; i < frame.pointCount; ++i) {
+    frame.pointPositions[i] = points[static_cast<std::size_t>(i)].position;
+    frame.pointColors[i] = points[static_cast<std::size_t>(i)].color;
   }
+  reach.assign(frame.pointPositions, frame.pointPositions + frame.pointCount);
+}
 
+void Renderer::Impl::PrepareLitPrograms(const Frame& frame) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -886,46 +951,47 @@ void Renderer::Render(World& world, int width, int height) {
   // changes the convention, not the picture.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-
-  r.reach.assign(pointPositions, pointPositions + pointCount);
+  const RenderSettings& settings = *frame.settings;
   for (int point = 0; point < 2; ++point) {
-    const LitLocations& at = r.litAt[point];
-    glUseProgram(r.lit[point]);
-    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(at.camera, 1, glm::value_ptr(cameraPosition));
-    glUniform1i(at.lightCount, lightCount);
-    if (lightCount > 0) {
-      glUniform3fv(at.lightDirection, lightCount, glm::value_ptr(directions[0]));
-      glUniform3fv(at.lightColor, lightCount, glm::value_ptr(colors[0]));
+    const LitLocations& at = litAt[point];
+    glUseProgram(lit[point]);
+    glUniformMatrix4fv(at.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    glUniform3fv(at.camera, 1, glm::value_ptr(frame.cameraPosition));
+    glUniform1i(at.lightCount, frame.lightCount);
+    if (frame.lightCount > 0) {
+      glUniform3fv(at.lightDirection, frame.lightCount, glm::value_ptr(frame.directions[0]));
+      glUniform3fv(at.lightColor, frame.lightCount, glm::value_ptr(frame.colors[0]));
     }
-    glUniform3fv(at.ambient, 1, glm::value_ptr(ambient));
-    glUniform3fv(at.skyLight, 1, glm::value_ptr(skyLight));
+    glUniform3fv(at.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform3fv(at.skyLight, 1, glm::value_ptr(frame.skyLight));
     glUniform1f(at.exposure, 1.0f);
     glUniform1i(at.fogMode, settings.m_Fog ? static_cast<int>(settings.m_FogMode) : 0);
-    glUniform3f(at.fogColor, horizon.r, horizon.g, horizon.b);
+    glUniform3f(at.fogColor, frame.horizon.r, frame.horizon.g, frame.horizon.b);
     glUniform1f(at.fogDensity, settings.m_FogDensity);
     glUniform1f(at.fogStart, settings.m_FogStartDistance);
     glUniform1f(at.fogEnd, settings.m_FogEndDistance);
     if (point == 1) {
-      glUniform1i(at.pointCount, pointCount);
-      if (pointCount > 0) {
-        glUniform4fv(at.pointPosition, pointCount, glm::value_ptr(pointPositions[0]));
-        glUniform3fv(at.pointColor, pointCount, glm::value_ptr(pointColors[0]));
+      glUniform1i(at.pointCount, frame.pointCount);
+      if (frame.pointCount > 0) {
+        glUniform4fv(at.pointPosition, frame.pointCount, glm::value_ptr(frame.pointPositions[0]));
+        glUniform3fv(at.pointColor, frame.pointCount, glm::value_ptr(frame.pointColors[0]));
       }
     }
   }
+}
 
-  // ---- solid objects by mesh, one call per mesh, then the terrain they stand in front of ----
-  const TerrainColoring coloring = TerrainPaint::Active();
-  for (auto& [mesh, list] : r.batches) list.clear();
-  for (auto& [mesh, list] : r.pointBatches) list.clear();
-  r.translucent.clear();
+// ---- solid objects by mesh, one call per mesh, then the terrain they stand in front of ----
+
+void Renderer::Impl::BatchSolids(World& world, const Frame& frame) {
+  for (auto& [mesh, list] : batches) list.clear();
+  for (auto& [mesh, list] : pointBatches) list.clear();
+  translucent.clear();
   for (Component* component : world.FindObjectsOfType(MeshRenderer::StaticType())) {
     const auto& renderer = static_cast<const MeshRenderer&>(*component);
     if (!renderer.IsVisible()) continue;
     const MeshFilter* filter = renderer.GetComponent<MeshFilter>();
     if (filter == nullptr) continue;
-    const GpuMesh* mesh = r.MeshFor(filter->SharedMesh());
+    const GpuMesh* mesh = MeshFor(filter->SharedMesh());
     if (mesh == nullptr) continue;
     const Color color = renderer.FinalColor();
     if (color.a <= 0) continue;
@@ -933,122 +999,137 @@ void Renderer::Render(World& world, int width, int height) {
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
     const glm::vec3 center(model * glm::vec4(mesh->center, 1));
-    if (!frustum.Sees(center, mesh->radius * scale)) continue;
-    ++r.stats.objects;
-    const bool pointLit = !r.reach.empty() && r.Reached(center, mesh->radius * scale);
+    if (!frame.frustum.Sees(center, mesh->radius * scale)) continue;
+    ++stats.objects;
+    const bool pointLit = !reach.empty() && Reached(center, mesh->radius * scale);
     if (color.a < 1) {
-      const float distance = glm::length(glm::vec3(model[3]) - cameraPosition);
-      r.translucent.push_back({mesh, MakeInstance(model, color), distance, mesh->indexCount / 3, pointLit});
+      const float distance = glm::length(glm::vec3(model[3]) - frame.cameraPosition);
+      translucent.push_back({mesh, MakeInstance(model, color), distance, mesh->indexCount / 3, pointLit});
     } else {
-      (pointLit ? r.pointBatches : r.batches)[mesh].push_back(MakeInstance(model, color));
+      (pointLit ? pointBatches : batches)[mesh].push_back(MakeInstance(model, color));
     }
   }
-  glUseProgram(r.lit[0]);
-  for (auto& [mesh, list] : r.batches)
-    if (!list.empty()) r.Draw(*mesh, list.data(), list.size());
-  if (!r.reach.empty()) {
-    glUseProgram(r.lit[1]);
-    for (auto& [mesh, list] : r.pointBatches)
-      if (!list.empty()) r.Draw(*mesh, list.data(), list.size());
-  }
+}
+
+void Renderer::Impl::DrawSolidBatches() {
+  glUseProgram(lit[0]);
+  for (auto& [mesh, list] : batches)
+    if (!list.empty()) Draw(*mesh, list.data(), list.size());
+  if (reach.empty()) return;
+  glUseProgram(lit[1]);
+  for (auto& [mesh, list] : pointBatches)
+    if (!list.empty()) Draw(*mesh, list.data(), list.size());
+}
+
+void Renderer::Impl::DrawTerrain(World& world, const Frame& frame) {
+  const TerrainColoring coloring = TerrainPaint::Active();
   for (Component* component : world.FindObjectsOfType(Terrain::StaticType())) {
     const auto& terrain = static_cast<const Terrain&>(*component);
     if (!terrain.IsActiveAndEnabled()) continue;
-    const TerrainEntry& entry = r.TerrainMesh(terrain, coloring);
+    const TerrainEntry& entry = TerrainMesh(terrain, coloring);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), ToGlm(terrain.GetTransform().Position()));
     const Instance instance = MakeInstance(model, Color::White());
-    glUseProgram(r.lit[0]);
-    r.DrawChunks(entry, instance, frustum, false);
-    if (!r.reach.empty()) {
-      glUseProgram(r.lit[1]);
-      r.DrawChunks(entry, instance, frustum, true);
+    glUseProgram(lit[0]);
+    DrawChunks(entry, instance, frame.frustum, false);
+    if (!reach.empty()) {
+      glUseProgram(lit[1]);
+      DrawChunks(entry, instance, frame.frustum, true);
     }
   }
+}
 
-  // ---- sky where nothing was drawn ----
-  glUseProgram(r.sky);
-  const glm::mat4 inverse = glm::inverse(viewProjection);
-  glUniformMatrix4fv(r.u.skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
-  glUniform3fv(r.u.skyCamera, 1, glm::value_ptr(cameraPosition));
-  glUniform3f(r.u.zenith, zenith.r, zenith.g, zenith.b);
-  glUniform3f(r.u.horizon, horizon.r, horizon.g, horizon.b);
-  glUniform3fv(r.u.sunDirection, 1, glm::value_ptr(sunDirection));
-  glUniform3fv(r.u.sunColor, 1, glm::value_ptr(sunColor));
+// ---- sky where nothing was drawn ----
+
+void Renderer::Impl::DrawSky(const Frame& frame) {
+  glUseProgram(sky);
+  const glm::mat4 inverse = glm::inverse(frame.viewProjection);
+  glUniformMatrix4fv(u.skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(u.skyCamera, 1, glm::value_ptr(frame.cameraPosition));
+  glUniform3f(u.zenith, frame.zenith.r, frame.zenith.g, frame.zenith.b);
+  glUniform3f(u.horizon, frame.horizon.r, frame.horizon.g, frame.horizon.b);
+  glUniform3fv(u.sunDirection, 1, glm::value_ptr(frame.sunDirection));
+  glUniform3fv(u.sunColor, 1, glm::value_ptr(frame.sunColor));
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(r.skyVao);
-  glUniform1i(r.u.skyMode, 0);
+  glBindVertexArray(skyVao);
+  glUniform1i(u.skyMode, 0);
   glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
-  ++r.stats.drawCalls;
+  ++stats.drawCalls;
   // The sun's disc, when it shines and lies in front of the camera.
-  const glm::vec4 sunClip = viewProjection * glm::vec4(-sunDirection, 0);
-  if (brightest > 0 && sunClip.w > 0) {
+  const glm::vec4 sunClip = frame.viewProjection * glm::vec4(-frame.sunDirection, 0);
+  if (frame.brightest > 0 && sunClip.w > 0) {
     const float discAngle = 0.07f;  // a little more than the disc's radius, radians
-    const float halfHeight = std::tan(discAngle) / std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) / 2);
-    glUniform1i(r.u.skyMode, 1);
-    glUniform2f(r.u.discCenter, sunClip.x / sunClip.w, sunClip.y / sunClip.w);
-    glUniform2f(r.u.discSize, halfHeight / aspect, halfHeight);
+    const float halfHeight =
+        std::tan(discAngle) / std::tan(glm::radians(std::clamp(frame.camera->fieldOfView, 1.0f, 179.0f)) / 2);
+    glUniform1i(u.skyMode, 1);
+    glUniform2f(u.discCenter, sunClip.x / sunClip.w, sunClip.y / sunClip.w);
+    glUniform2f(u.discSize, halfHeight / frame.aspect, halfHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glDisable(GL_BLEND);
-    ++r.stats.drawCalls;
+    ++stats.drawCalls;
   }
   glEnable(GL_CULL_FACE);
+}
 
-  // ---- translucent objects, farthest first, over everything ----
-  if (!r.translucent.empty()) {
-    std::sort(r.translucent.begin(), r.translucent.end(),
-              [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const Translucent& item : r.translucent) {
-      glUseProgram(r.lit[item.pointLit ? 1 : 0]);
-      r.Draw(*item.mesh, &item.instance, 1);
-    }
-    glDisable(GL_BLEND);
+// ---- translucent objects, farthest first, over everything ----
+
+void Renderer::Impl::DrawTranslucent() {
+  if (translucent.empty()) return;
+  std::sort(translucent.begin(), translucent.end(),
+            [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Translucent& item : translucent) {
+    glUseProgram(lit[item.pointLit ? 1 : 0]);
+    Draw(*item.mesh, &item.instance, 1);
   }
+  glDisable(GL_BLEND);
+}
 
-  // ---- particles: smoke blended, then flames added on top, neither writing depth ----
-  r.flames.clear();
-  r.smoke.clear();
+// ---- particles: smoke blended, then flames added on top, neither writing depth ----
+
+void Renderer::Impl::GatherParticles(World& world, const Frame& frame) {
+  flames.clear();
+  smoke.clear();
   const double now = world.GetClock().now;
   for (Component* component : world.FindObjectsOfType(ParticleSystem::StaticType())) {
     const auto& emitter = static_cast<const ParticleSystem&>(*component);
     if (!emitter.IsPlaying()) continue;
     const glm::vec3 origin = ToGlm(emitter.GetTransform().Position());
     // The farthest a particle gets from its emitter, for culling.
-    const float reach = emitter.m_StartSize * 2 + emitter.m_StartLifetime * 2;
-    if (!frustum.Sees(origin + glm::vec3(0, reach * 0.5f, 0), reach)) continue;
-    EmitParticles(emitter, origin, now - emitter.PlayStartedAt(), emitter.m_StartColor.a < 1 ? r.smoke : r.flames);
+    const float extent = emitter.m_StartSize * 2 + emitter.m_StartLifetime * 2;
+    if (!frame.frustum.Sees(origin + glm::vec3(0, extent * 0.5f, 0), extent)) continue;
+    EmitParticles(emitter, origin, now - emitter.PlayStartedAt(), emitter.m_StartColor.a < 1 ? smoke : flames);
   }
-  if (!r.flames.empty() || !r.smoke.empty()) {
-    const Quaternion q = eye.Rotation();
-    const glm::vec3 right = ToGlm(q * Vector3::Right()), up = ToGlm(q * Vector3::Up());
-    glUseProgram(r.particle);
-    glUniformMatrix4fv(r.u.pViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(r.u.pCamera, 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(r.u.pRight, 1, glm::value_ptr(right));
-    glUniform3fv(r.u.pUp, 1, glm::value_ptr(up));
-    glUniform1i(r.u.pFogMode, settings.m_Fog ? static_cast<int>(settings.m_FogMode) : 0);
-    glUniform1f(r.u.pFogDensity, settings.m_FogDensity);
-    glUniform1f(r.u.pFogStart, settings.m_FogStartDistance);
-    glUniform1f(r.u.pFogEnd, settings.m_FogEndDistance);
-    glUniform3f(r.u.pFogColor, horizon.r, horizon.g, horizon.b);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glUniform1i(r.u.pAdditive, 0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    r.DrawParticles(r.smoke);
-    glUniform1i(r.u.pAdditive, 1);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    r.DrawParticles(r.flames);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-  }
-  glDepthMask(GL_TRUE);
-  glBindVertexArray(0);
-  r.Collect();
+}
+
+void Renderer::Impl::DrawParticleLayers(const Frame& frame) {
+  if (flames.empty() && smoke.empty()) return;
+  const RenderSettings& settings = *frame.settings;
+  const Quaternion q = frame.camera->GetTransform().Rotation();
+  const glm::vec3 right = ToGlm(q * Vector3::Right()), up = ToGlm(q * Vector3::Up());
+  glUseProgram(particle);
+  glUniformMatrix4fv(u.pViewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+  glUniform3fv(u.pCamera, 1, glm::value_ptr(frame.cameraPosition));
+  glUniform3fv(u.pRight, 1, glm::value_ptr(right));
+  glUniform3fv(u.pUp, 1, glm::value_ptr(up));
+  glUniform1i(u.pFogMode, settings.m_Fog ? static_cast<int>(settings.m_FogMode) : 0);
+  glUniform1f(u.pFogDensity, settings.m_FogDensity);
+  glUniform1f(u.pFogStart, settings.m_FogStartDistance);
+  glUniform1f(u.pFogEnd, settings.m_FogEndDistance);
+  glUniform3f(u.pFogColor, frame.horizon.r, frame.horizon.g, frame.horizon.b);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glUniform1i(u.pAdditive, 0);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawParticles(smoke);
+  glUniform1i(u.pAdditive, 1);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  DrawParticles(flames);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
 }
 
 }  // namespace hearth::gl
