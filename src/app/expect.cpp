@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 
 namespace app {
 namespace {
@@ -46,7 +47,7 @@ const nlohmann::json* LookUpPath(const nlohmann::json& root, const std::string& 
       return nullptr;
     }
     if (!current->is_object() || !current->contains(key)) {
-      error = "'" + (walked.empty() ? key : walked + "." + key) + "' is not in the state";
+      error = fmt::format("'{}' is not in the state", walked.empty() ? key : walked + "." + key);
       return nullptr;
     }
     current = &(*current)[key];

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -110,7 +111,7 @@ Slot* FindSlot(hearth::World& world, const std::string& name, const std::string&
   return slot;
 }
 
-std::string Describe(const Slot& slot) { return "'" + slot.GetGameObject().Path() + "'"; }
+std::string Describe(const Slot& slot) { return fmt::format("'{}'", slot.GetGameObject().Path()); }
 
 // Whether a press at the slot's centre reaches the slot itself.
 bool ReachSlot(hearth::EventSystem& system, Slot& slot, hearth::Vector2& centre, std::string& error) {

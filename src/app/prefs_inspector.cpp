@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <fmt/format.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -142,8 +143,8 @@ std::string Text(float value) {
 std::string Text(int value) { return std::to_string(value); }
 std::string Text(bool value) { return value ? "true" : "false"; }
 std::string Text(const std::string& value) { return Quote(value); }
-std::string Text(hearth::Vector2 v) { return "(" + Text(v.x) + ", " + Text(v.y) + ")"; }
-std::string Text(hearth::Vector3 v) { return "(" + Text(v.x) + ", " + Text(v.y) + ", " + Text(v.z) + ")"; }
+std::string Text(hearth::Vector2 v) { return fmt::format("({}, {})", Text(v.x), Text(v.y)); }
+std::string Text(hearth::Vector3 v) { return fmt::format("({}, {}, {})", Text(v.x), Text(v.y), Text(v.z)); }
 std::string Text(hearth::Quaternion q) {
   return "(" + Text(q.x) + ", " + Text(q.y) + ", " + Text(q.z) + ", " + Text(q.w) + ")";
 }

@@ -26,8 +26,11 @@ class Writer {
     Bytes(&value, sizeof value);
   }
   void Bytes(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    m_Buffer.insert(m_Buffer.end(), bytes, bytes + size);
+    // Grown then copied: GCC 12 at -O3 takes a range insert of a few bytes for an overflow.
+    if (size == 0) return;
+    const std::size_t at = m_Buffer.size();
+    m_Buffer.resize(at + size);
+    std::memcpy(m_Buffer.data() + at, data, size);
   }
   const std::vector<char>& Buffer() const { return m_Buffer; }
 

@@ -1,5 +1,7 @@
 #include "hearth/ui_driver.h"
 
+#include <fmt/format.h>
+
 #include "hearth/ui_event_system.h"
 #include "hearth/ui_rect_transform.h"
 
@@ -13,33 +15,34 @@ EventSystem* RequireEventSystem(std::string& error) {
 }
 
 std::string Describe(Vector2 point) {
-  return "(" + std::to_string(static_cast<int>(point.x)) + ", " + std::to_string(static_cast<int>(point.y)) + ")";
+  return fmt::format("({}, {})", static_cast<int>(point.x), static_cast<int>(point.y));
 }
 
 // Whether a press at the widget's centre reaches the widget through handlers of `H`.
 template <class H>
 bool Reaches(EventSystem& system, GameObject& widget, Vector2& center, const char* what, std::string& error) {
   if (!widget.ActiveInHierarchy()) {
-    error = "'" + widget.Path() + "' is not active";
+    error = fmt::format("'{}' is not active", widget.Path());
     return false;
   }
   if (events::Handlers<H>(widget).empty()) {
-    error = "'" + widget.Path() + "' is not " + what;
+    error = fmt::format("'{}' is not {}", widget.Path(), what);
     return false;
   }
   if (!WidgetScreenCenter(widget, center)) {
-    error = "'" + widget.Path() + "' has no RectTransform";
+    error = fmt::format("'{}' has no RectTransform", widget.Path());
     return false;
   }
   GameObject* hit = system.ObjectAt(center);
   if (hit == nullptr) {
-    error = "nothing takes the pointer at the centre of '" + widget.Path() + "' " + Describe(center) +
-            ": it is hidden, in a closed window or not a raycast target";
+    error = fmt::format("nothing takes the pointer at the centre of '{}' {}: it is hidden, in a closed window or "
+                        "not a raycast target",
+                        widget.Path(), Describe(center));
     return false;
   }
   GameObject* reached = events::HandlerObject<H>(hit);
   if (reached != &widget) {
-    error = "'" + widget.Path() + "' is covered at " + Describe(center) + " by '" + hit->Path() + "'";
+    error = fmt::format("'{}' is covered at {} by '{}'", widget.Path(), Describe(center), hit->Path());
     return false;
   }
   return true;
@@ -109,7 +112,7 @@ bool DragWidget(GameObject& from, Vector2 to, PointerButton button, std::string&
 bool DragWidget(GameObject& from, GameObject& to, PointerButton button, std::string& error) {
   Vector2 target;
   if (!WidgetScreenCenter(to, target)) {
-    error = "'" + to.Path() + "' has no RectTransform";
+    error = fmt::format("'{}' has no RectTransform", to.Path());
     return false;
   }
   return DragWidget(from, target, button, error);

@@ -1,6 +1,7 @@
 #include "hearth/ui_widget_event.h"
 
 #include <charconv>
+#include <fmt/format.h>
 
 #include "hearth/log.h"
 
@@ -31,7 +32,7 @@ void InvokePersistentCall(const PersistentCall& call, const std::string& value) 
   if (target == nullptr) return fail("the target object is missing");
   const TypeInfo* type = TypeRegistry::Find(call.m_Component);
   Component* component = type != nullptr ? target->GetComponent(*type) : nullptr;
-  if (component == nullptr) return fail("'" + target->Path() + "' has no such component");
+  if (component == nullptr) return fail(fmt::format("'{}' has no such component", target->Path()));
   const TypeInfo* owner = nullptr;
   const HandlerInfo* handler = component->GetType().FindHandler(call.m_Handler, &owner);
   if (handler == nullptr) return fail("no such handler");

@@ -1,6 +1,7 @@
 #include "weapons/weapon_wear.h"
 
 #include <array>
+#include <fmt/format.h>
 #include <string>
 
 #include "crafting/anvil.h"
@@ -45,8 +46,8 @@ WearOutcome Wear(FPObject& weapon, WeaponKind kind, hearth::Ref<Anvil>& anvilobj
 hearth::Ref<Anvil> FindLevelAnvil(const FPObject& weapon) {
   Anvil* anvil = FirstAnvil();
   if (anvil == nullptr)
-    hearth::Log::Warning("[" + std::string(weapon.GetType().Name()) + "] - No anvil in the scene: '" +
-                         weapon.GetGameObject().Name() + "' cannot open the repair screen when it wears out.");
+    hearth::Log::Warning(fmt::format("[{}] - No anvil in the scene: '{}' cannot open the repair screen when it wears out.",
+                                     weapon.GetType().Name(), weapon.GetGameObject().Name()));
   return anvil;
 }
 

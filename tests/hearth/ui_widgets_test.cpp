@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 
 #include "hearth/canvas_group.h"
@@ -216,7 +217,7 @@ struct ToggleRow {
     group = &scene.Add<hearth::ToggleGroup>(hearth::GameObject::Create("Group"));
     group->m_AllowSwitchOff = allowSwitchOff;
     for (int i = 0; i < count; ++i) {
-      const std::string name = "T" + std::to_string(i);
+      const std::string name = fmt::format("T{}", i);
       auto& toggle = scene.Add<hearth::Toggle>(scene.Widget(name, 100.0f * i, 0, 50, 50));
       toggle.SetGroup(group);
       toggle.m_OnValueChanged.AddListener([name](bool on) { UiJournal().push_back(name + (on ? ":on" : ":off")); });
