@@ -6,15 +6,12 @@
 #include "hearth/world.h"
 #include "player/entity_event_handler.h"
 #include "player/entity_vitals.h"
+#include "support/health_change.h"
 
 namespace Emberwild::AI {
 namespace {
 
-HealthEventData Change(float delta) {
-  HealthEventData data;
-  data.Delta = delta;
-  return data;
-}
+using emberwild_test::HealthChange;
 
 class AIAnimatorTest : public ::testing::Test {
  protected:
@@ -40,7 +37,7 @@ class AIAnimatorTest : public ::testing::Test {
 };
 
 TEST_F(AIAnimatorTest, AHitFlinchesTheFlinchLayerByItsShareAndFiresGetHit) {
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-30)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-30)));
 
   EXPECT_FLOAT_EQ(animator.GetLayerWeight(1), 0.3f);
   EXPECT_TRUE(animator.GetTrigger("Get Hit"));
@@ -48,9 +45,9 @@ TEST_F(AIAnimatorTest, AHitFlinchesTheFlinchLayerByItsShareAndFiresGetHit) {
 
 TEST_F(AIAnimatorTest, AGainOrARefusedHitDoesNothing) {
   hub.Health.Set(50);
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(30)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(30)));
   hub.Health.Set(0);
-  ASSERT_FALSE(hub.ChangeHealth.Try(Change(-30)));
+  ASSERT_FALSE(hub.ChangeHealth.Try(HealthChange(-30)));
 
   EXPECT_FLOAT_EQ(animator.GetLayerWeight(1), 0);
   EXPECT_FALSE(animator.GetTrigger("Get Hit"));

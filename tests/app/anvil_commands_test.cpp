@@ -13,6 +13,7 @@
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
 #include "program_support.h"
+#include "support/game_content.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ using Json = nlohmann::json;
 class AnvilLevel {
  public:
   AnvilLevel() {
-    std::string root;
-    {
-      hearth::World probe;
-      root = probe.ContentRoot();
-    }
-    for (const char* folder : {"templates", "assets", "textures"})
-      std::filesystem::copy(std::filesystem::path(root) / folder, std::filesystem::path(content.Root()) / folder,
-                            std::filesystem::copy_options::recursive);
+    emberwild_test::CopyGameContentFolders(content.Root(), {"templates", "assets", "textures"});
     Json objects = Json::array(
         {{{"name", "InventoryController"},
           {"components", Json::array({{{"type", "InventoryController"},

@@ -11,6 +11,7 @@
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
 #include "program_support.h"
+#include "support/game_content.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ using Json = nlohmann::json;
 class TaskLevel {
  public:
   TaskLevel() {
-    std::string root;
-    {
-      hearth::World probe;
-      root = probe.ContentRoot();
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(root)) {
-      const std::string name = entry.path().filename().string();
-      if (name == "scenes" || name == "build.json") continue;
-      std::filesystem::copy(entry.path(), std::filesystem::path(content.Root()) / name,
-                            std::filesystem::copy_options::recursive);
-    }
+    emberwild_test::CopyGameContent(content.Root());
     Json markers = Json::array();
     for (int i = 0; i < 5; ++i) markers.push_back({{"ref", "/Canvas/Task List/Task " + std::to_string(i) + "/Marker"}});
     Json objects = Json::array(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/damaged_store.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include <stdlib.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Emberwild::PrefArrays;
+using emberwild_test::ScopedEnv;
 
 struct TempDir : emberwild_test::TempDir {
   TempDir() : emberwild_test::TempDir("emberwild-inspect") {}
@@ -365,12 +367,10 @@ TEST_F(PrefsInspector, ReadsAStoreInAFolderItMayNotWrite) {
 
 TEST(PrefsInspectorWithoutASave, DoesNotCreateTheDefaultFolder) {
   TempDir dir;
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
-  const Inspection run = Inspect({"list"});
-  if (old != nullptr) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  const Inspection run = [&dir] {
+    ScopedEnv dataHome("XDG_DATA_HOME", dir.Path().string());
+    return Inspect({"list"});
+  }();
   EXPECT_EQ(run.exit, 1);
   EXPECT_FALSE(fs::exists(dir.Path() / "emberwild"));
 }

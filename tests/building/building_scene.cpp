@@ -13,6 +13,7 @@
 #include "hearth/resources.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
+#include "support/game_content.h"
 
 namespace building_test {
 
@@ -23,11 +24,6 @@ using Json = nlohmann::json;
 constexpr int kResolution = 33;
 constexpr float kTerrainSize = 64;
 constexpr float kTerrainHeight = 10;
-
-std::string ShippedContent() {
-  hearth::World probe;
-  return probe.ContentRoot();
-}
 
 Json Terrain() {
   Json heights = Json::array();
@@ -95,10 +91,9 @@ Json Scene() {
 }  // namespace
 
 BuildingScene::BuildingScene() {
-  const std::filesystem::path shipped = ShippedContent();
+  const std::filesystem::path shipped = emberwild_test::GameContentRoot();
   const std::filesystem::path root = content.Root();
-  for (const char* folder : {"templates", "assets", "textures"})
-    std::filesystem::copy(shipped / folder, root / folder, std::filesystem::copy_options::recursive);
+  emberwild_test::CopyGameContentFolders(root, {"templates", "assets", "textures"});
   // The placeable items get their pieces as world objects, as the shipped database is to have them.
   std::ifstream shippedDatabase(shipped / "assets" / "ItemDatabase.json");
   Json database = Json::parse(shippedDatabase);

@@ -11,6 +11,7 @@
 #include "hearth/preferences.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
+#include "support/game_content.h"
 
 namespace crafting_test {
 
@@ -70,15 +71,10 @@ bool NestsAnvilWindow(const std::filesystem::path& canvas) {
   return text.find("GUI/AnvilWindow") != std::string::npos;
 }
 
-std::string ContentRoot() {
-  hearth::World probe;
-  return probe.ContentRoot();
-}
 }  // namespace
 
 AnvilScene::AnvilScene(AnvilOptions options) {
-  std::filesystem::copy(std::filesystem::path(ContentRoot()) / "templates",
-                        std::filesystem::path(content.Root()) / "templates", std::filesystem::copy_options::recursive);
+  emberwild_test::CopyGameContentFolders(content.Root(), {"templates"});
   content.Write("build.json", R"({ "scenes": ["forge"] })");
   content.Write("assets/ItemDatabase.json", kDatabase);
   const bool nested = NestsAnvilWindow(std::filesystem::path(content.Root()) / "templates/GUI/Canvas.json");

@@ -23,6 +23,7 @@
 #include "items/item_database.h"
 #include "items/savable_item.h"
 #include "player/player_event_handler.h"
+#include "support/game_content.h"
 
 namespace crafting_test {
 
@@ -49,12 +50,6 @@ inline const char* kSmeltingDatabase = R"({ "type": "ItemDatabase",
       { "m_Name": "Glass", "m_StackSize": 10 },
       { "m_Name": "Pebble", "m_StackSize": 10 } ] } ] })";
 
-/// The game's content folder (the default world's).
-inline std::filesystem::path GameContent() {
-  hearth::World probe;
-  return probe.ContentRoot();
-}
-
 /// What the level is made of.
 struct SmeltingOptions {
   bool windows = true;
@@ -65,7 +60,7 @@ struct SmeltingOptions {
 class SmeltingScene {
  public:
   explicit SmeltingScene(SmeltingOptions options = {}) {
-    const std::filesystem::path game = GameContent();
+    const std::filesystem::path game = emberwild_test::GameContentRoot();
     for (const char* file : {"templates/GUI/Slot.json", "templates/GUI/FurnaceWindow.json",
                              "templates/GUI/CampfireWindow.json", "templates/Crafting/Furnace.json",
                              "templates/Crafting/Campfire.json", "assets/Audio/Fire.json"}) {

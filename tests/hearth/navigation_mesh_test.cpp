@@ -14,6 +14,7 @@
 #include "hearth/navigation_geometry.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "support/cache_home.h"
 
 namespace {
 
@@ -332,31 +333,12 @@ TEST(NavMeshBuild, ASavedMeshLoadsBackOnlyWithItsKeyAndWhole) {
   }
 }
 
-// Points the cache at a temporary folder for one test and puts the old value back.
-class CacheHome {
- public:
-  CacheHome() {
-    if (const char* old = std::getenv("XDG_CACHE_HOME")) m_Old = old, m_HadOld = true;
-    setenv("XDG_CACHE_HOME", m_Folder.Root().c_str(), 1);
-  }
-  ~CacheHome() {
-    if (m_HadOld)
-      setenv("XDG_CACHE_HOME", m_Old.c_str(), 1);
-    else
-      unsetenv("XDG_CACHE_HOME");
-  }
-  std::filesystem::path Folder() const { return std::filesystem::path(m_Folder.Root()) / "emberwild" / "navmesh"; }
-
- private:
-  hearth_test::TempContent m_Folder;
-  std::string m_Old;
-  bool m_HadOld = false;
-};
+using emberwild_test::CacheHome;
 
 TEST(NavMeshCache, StoringAScenesMeshReplacesItsOlderFilesAndNoOtherScenes) {
   CacheHome home;
-  EXPECT_EQ(hearth::NavMeshCache::Directory(), home.Folder().string());
-  EXPECT_EQ(hearth::NavMeshCache::FilePath("forest2", 0xab), (home.Folder() / "forest2-00000000000000ab.bin").string());
+  EXPECT_EQ(hearth::NavMeshCache::Directory(), home.NavMeshFolder().string());
+  EXPECT_EQ(hearth::NavMeshCache::FilePath("forest2", 0xab), (home.NavMeshFolder() / "forest2-00000000000000ab.bin").string());
   auto data = hearth_test::BuildMesh(hearth_test::WallLevel());
   ASSERT_TRUE(hearth::NavMeshCache::Store("forest2", 1, *data));
   ASSERT_TRUE(hearth::NavMeshCache::Store("forest2-old", 1, *data));
@@ -375,7 +357,7 @@ TEST(NavMeshCache, SceneNamesCannotLeaveTheFolder) {
   CacheHome home;
   for (const char* name : {"../up", "a/b", "..", ""}) {
     std::filesystem::path file = hearth::NavMeshCache::FilePath(name, 1);
-    EXPECT_EQ(file.parent_path(), home.Folder()) << name;
+    EXPECT_EQ(file.parent_path(), home.NavMeshFolder()) << name;
   }
 }
 

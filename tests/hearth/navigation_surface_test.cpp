@@ -14,6 +14,7 @@
 #include "hearth/temp_content.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
+#include "support/cache_home.h"
 
 namespace hearth_test {
 
@@ -151,33 +152,7 @@ TEST_F(NavMeshSurfaceTest, ASurfaceOfChildrenGathersOnlyThemAndOneWithNothingSay
   EXPECT_FALSE(NavMesh::SamplePosition({0, 0.2f, 0}, 0.5f, hit));
 }
 
-// Points the cache at a temporary folder for one test and puts the old value back.
-class CacheHome {
- public:
-  CacheHome() {
-    if (const char* old = std::getenv("XDG_CACHE_HOME")) m_Old = old, m_HadOld = true;
-    setenv("XDG_CACHE_HOME", m_Folder.Root().c_str(), 1);
-  }
-  ~CacheHome() {
-    if (m_HadOld)
-      setenv("XDG_CACHE_HOME", m_Old.c_str(), 1);
-    else
-      unsetenv("XDG_CACHE_HOME");
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(m_Folder.Root()) / "emberwild" / "navmesh", error))
-      names.push_back(entry.path().filename().string());
-    return names;
-  }
-
- private:
-  hearth_test::TempContent m_Folder;
-  std::string m_Old;
-  bool m_HadOld = false;
-};
+using emberwild_test::CacheHome;
 
 std::string Field(int cells, float radius) {
   return R"({ "name": "field", "objects": [
@@ -203,8 +178,8 @@ TEST(NavMeshSurfaceCache, ALargeLevelIsBuiltOnceAndReadBackUntilItsInputsChange)
   };
   const hearth::NavMeshBuildReport built = load(Field(64, 0.5f));  // 8192 triangles
   EXPECT_FALSE(built.fromCache);
-  ASSERT_EQ(home.Files().size(), 1u);
-  const std::string first = home.Files()[0];
+  ASSERT_EQ(home.NavMeshFiles().size(), 1u);
+  const std::string first = home.NavMeshFiles()[0];
   EXPECT_EQ(first.rfind("field-", 0), 0u);
 
   const hearth::NavMeshBuildReport read = load(Field(64, 0.5f));
@@ -213,8 +188,8 @@ TEST(NavMeshSurfaceCache, ALargeLevelIsBuiltOnceAndReadBackUntilItsInputsChange)
   EXPECT_EQ(read.tiles, built.tiles);
 
   EXPECT_FALSE(load(Field(64, 0.6f)).fromCache) << "other settings";
-  ASSERT_EQ(home.Files().size(), 1u);
-  EXPECT_NE(home.Files()[0], first) << "the stale file is gone";
+  ASSERT_EQ(home.NavMeshFiles().size(), 1u);
+  EXPECT_NE(home.NavMeshFiles()[0], first) << "the stale file is gone";
   EXPECT_TRUE(load(Field(64, 0.6f)).fromCache);
 
   EXPECT_FALSE(load(Field(40, 0.6f)).fromCache) << "a small level";

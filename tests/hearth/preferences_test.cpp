@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -548,32 +549,7 @@ TEST(PreferencesCrash, SaveFailingOnAFullDiskReportsItAndKeepsThePreviousSave) {
 
 // ---- Data directory -----------------------------------------------------------
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_Name(name) {
-    if (const char* old = std::getenv(name)) {
-      m_Old = old;
-    }
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (m_Old) {
-      setenv(m_Name.c_str(), m_Old->c_str(), 1);
-    } else {
-      unsetenv(m_Name.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string m_Name;
-  std::optional<std::string> m_Old;
-};
+using emberwild_test::ScopedEnv;
 
 TEST(PreferencesDataDir, FollowsXdgDataHomeThenHomeAndCreatesTheDirectory) {
   TempDir dir;

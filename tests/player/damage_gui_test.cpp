@@ -14,20 +14,16 @@
 #include "player/player_event_handler.h"
 #include "player/player_vitals.h"
 #include "player/player_vitals_gui.h"
+#include "support/health_change.h"
 
 namespace Emberwild {
 namespace {
 
+using emberwild_test::HealthChange;
+
 using hearth::Vector3;
 
 constexpr double kFrame = 1.0 / 60;
-
-HealthEventData Hit(float delta, Vector3 point = Vector3::Zero()) {
-  HealthEventData data;
-  data.Delta = delta;
-  data.HitPoint = point;
-  return data;
-}
 
 hearth::Image& AddImage(hearth::World& world, hearth::GameObject& parent, const char* name) {
   hearth::GameObject& object = world.CreateGameObject(name);
@@ -85,7 +81,7 @@ TEST_F(DamageGUITest, ALossFlashesTheBloodScreenAtItsShareButAtLeastTheMinimum) 
   const Case cases[] = {{-5, 0.4f}, {-25, 0.4f}, {-60, 0.6f}, {-150, 1}};
   for (const Case& c : cases) {
     hub.Health.Set(100);
-    ASSERT_TRUE(hub.ChangeHealth.Try(Hit(c.delta)));
+    ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(c.delta)));
     EXPECT_TRUE(gui->m_BloodScreenFader.Fading()) << c.delta;
     EXPECT_FLOAT_EQ(PeakAlpha(blood, 1), c.peak) << c.delta;
     while (gui->m_BloodScreenFader.Fading()) world.Step(kFrame);
@@ -96,9 +92,9 @@ TEST_F(DamageGUITest, ALossFlashesTheBloodScreenAtItsShareButAtLeastTheMinimum) 
 
 TEST_F(DamageGUITest, GainsAndRefusedChangesShowNothing) {
   hub.Health.Set(50);
-  ASSERT_TRUE(hub.ChangeHealth.Try(Hit(10, {1, 0, 1})));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(10, {1, 0, 1})));
   hub.Health.Set(0);
-  ASSERT_FALSE(hub.ChangeHealth.Try(Hit(-10, {1, 0, 1})));
+  ASSERT_FALSE(hub.ChangeHealth.Try(HealthChange(-10, {1, 0, 1})));
 
   EXPECT_FALSE(gui->m_BloodScreenFader.Fading());
   EXPECT_FALSE(gui->m_IndicatorFader.Fading());
@@ -106,7 +102,7 @@ TEST_F(DamageGUITest, GainsAndRefusedChangesShowNothing) {
 }
 
 TEST_F(DamageGUITest, AHitWithoutAPointShowsNoArrow) {
-  ASSERT_TRUE(hub.ChangeHealth.Try(Hit(-20)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-20)));
 
   EXPECT_TRUE(gui->m_BloodScreenFader.Fading());
   EXPECT_FALSE(gui->m_IndicatorFader.Fading());
@@ -128,7 +124,7 @@ TEST_F(DamageGUITest, TheArrowPointsToTheHitOnACircleAroundTheCentre) {
   };
   for (const Case& c : cases) {
     hub.Health.Set(100);
-    ASSERT_TRUE(hub.ChangeHealth.Try(Hit(-10, player.GetTransform().Position() + c.offset))) << c.name;
+    ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-10, player.GetTransform().Position() + c.offset))) << c.name;
     world.Step(kFrame);
 
     EXPECT_TRUE(gui->m_IndicatorFader.Fading()) << c.name;
@@ -142,7 +138,7 @@ TEST_F(DamageGUITest, TheArrowPointsToTheHitOnACircleAroundTheCentre) {
 }
 
 TEST_F(DamageGUITest, TheArrowFollowsTheViewWhileItFades) {
-  ASSERT_TRUE(hub.ChangeHealth.Try(Hit(-10, player.GetTransform().Position() + Vector3(-3, 0, 0))));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-10, player.GetTransform().Position() + Vector3(-3, 0, 0))));
   hub.LookDirection.Set(Vector3(-1, 0, 0));  // turned to face the hit
 
   world.Step(kFrame);

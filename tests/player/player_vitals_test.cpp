@@ -12,18 +12,14 @@
 #include "hearth/ui_text.h"
 #include "hearth/world.h"
 #include "player/player_event_handler.h"
+#include "support/health_change.h"
 
 namespace Emberwild {
 namespace {
 
-// Quarter seconds add up exactly on the game clock, so pauses and ticks end on known frames.
-constexpr double kFrame = 0.25;
+using emberwild_test::HealthChange;
 
-HealthEventData Change(float delta) {
-  HealthEventData data;
-  data.Delta = delta;
-  return data;
-}
+constexpr double kFrame = emberwild_test::kQuarterFrame;
 
 class PlayerVitalsTest : public ::testing::Test {
  protected:
@@ -84,7 +80,7 @@ TEST_F(PlayerVitalsTest, DefenceScalesGainsAndLossesAndTheListenersHearTheScaled
     hub.Health.Set(50);
     heardDeltas.clear();
 
-    ASSERT_TRUE(hub.ChangeHealth.Try(Change(c.delta))) << c.name;
+    ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(c.delta))) << c.name;
 
     EXPECT_FLOAT_EQ(hub.Health.Get(), c.expectedHealth) << c.name;
     ASSERT_EQ(heardDeltas.size(), 1u) << c.name;
@@ -98,14 +94,14 @@ TEST_F(PlayerVitalsTest, TheGenericRuleStillHoldsAfterTheDefence) {
   hub.Defense.Set(50);
 
   hub.Health.Set(100);
-  EXPECT_FALSE(hub.ChangeHealth.Try(Change(20))) << "a heal at full health";
+  EXPECT_FALSE(hub.ChangeHealth.Try(HealthChange(20))) << "a heal at full health";
   hub.Health.Set(0);
-  EXPECT_FALSE(hub.ChangeHealth.Try(Change(-20))) << "a hit on the dead";
-  EXPECT_FALSE(hub.ChangeHealth.Try(Change(20))) << "a heal on the dead";
+  EXPECT_FALSE(hub.ChangeHealth.Try(HealthChange(-20))) << "a hit on the dead";
+  EXPECT_FALSE(hub.ChangeHealth.Try(HealthChange(20))) << "a heal on the dead";
   EXPECT_TRUE(heardDeltas.empty());
 
   hub.Health.Set(50);
-  EXPECT_TRUE(vitals.Try_ChangeHealth(Change(20))) << "called directly, the defence applies as well";
+  EXPECT_TRUE(vitals.Try_ChangeHealth(HealthChange(20))) << "called directly, the defence applies as well";
   EXPECT_FLOAT_EQ(hub.Health.Get(), 60);
 }
 

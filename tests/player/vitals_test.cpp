@@ -9,18 +9,14 @@
 #include "player/entity_event_handler.h"
 #include "player/entity_vitals.h"
 #include "player/generic_vitals.h"
+#include "support/health_change.h"
 
 namespace Emberwild {
 namespace {
 
-// Quarter seconds add up exactly on the game clock, so pauses end on a known frame.
-constexpr double kFrame = 0.25;
+using emberwild_test::HealthChange;
 
-HealthEventData Change(float delta) {
-  HealthEventData data;
-  data.Delta = delta;
-  return data;
-}
+constexpr double kFrame = emberwild_test::kQuarterFrame;
 
 class VitalsTest : public ::testing::Test {
  protected:
@@ -67,7 +63,7 @@ TEST_F(VitalsTest, AChangeFollowsTheHealthRule) {
     hub.Health.Set(c.health);
     heardChanges = 0;
 
-    const bool accepted = hub.ChangeHealth.Try(Change(c.delta));
+    const bool accepted = hub.ChangeHealth.Try(HealthChange(c.delta));
 
     EXPECT_EQ(accepted, c.accepted) << c.name;
     EXPECT_FLOAT_EQ(hub.Health.Get(), c.expectedHealth) << c.name;
@@ -98,9 +94,9 @@ TEST(GenericVitals, TheHubHasNoTryerUntilTheVitalsFirstFrame) {
   piece.AddComponent<GenericVitals>()->m_HealthRegeneration.m_Enabled = false;
   hub.Health.Set(50);
 
-  EXPECT_FALSE(hub.ChangeHealth.Try(Change(-10)));
+  EXPECT_FALSE(hub.ChangeHealth.Try(HealthChange(-10)));
   world.Step(kFrame);
-  EXPECT_TRUE(hub.ChangeHealth.Try(Change(-10)));
+  EXPECT_TRUE(hub.ChangeHealth.Try(HealthChange(-10)));
 
   EXPECT_FLOAT_EQ(hub.Health.Get(), 41);
 }
@@ -109,7 +105,7 @@ TEST_F(VitalsTest, EntityVitalsDecideFromTheirCreation) {
   vitals.m_HealthRegeneration.m_Enabled = false;
   hub.Health.Set(50);
 
-  EXPECT_TRUE(hub.ChangeHealth.Try(Change(-10)));
+  EXPECT_TRUE(hub.ChangeHealth.Try(HealthChange(-10)));
 
   EXPECT_FLOAT_EQ(hub.Health.Get(), 41);
 }
@@ -119,7 +115,7 @@ TEST_F(VitalsTest, AChangeThatIsNotANumberIsRefusedAndHealthStaysWhole) {
   hub.Health.Set(50);
   for (float delta : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity()}) {
-    EXPECT_FALSE(hub.ChangeHealth.Try(Change(delta))) << delta;
+    EXPECT_FALSE(hub.ChangeHealth.Try(HealthChange(delta))) << delta;
     EXPECT_FLOAT_EQ(hub.Health.Get(), 50) << delta;
   }
   EXPECT_EQ(heardChanges, 0);
@@ -134,7 +130,7 @@ TEST_F(VitalsTest, AResistanceOutsideZeroToOneNeitherHealsOnAHitNorDoublesIt) {
   for (const auto& c : cases) {
     vitals.m_Resistance = c.resistance;
     hub.Health.Set(50);
-    ASSERT_TRUE(hub.ChangeHealth.Try(Change(-20)));
+    ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-20)));
     EXPECT_FLOAT_EQ(hub.Health.Get(), c.expectedHealth) << c.resistance;
   }
 }
@@ -187,13 +183,13 @@ class EntityVitalsSoundTest : public VitalsTest {
 
 TEST_F(EntityVitalsSoundTest, TheHurtSoundPlaysAtMostOncePerPause) {
   world.Step(kFrame);
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-5)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-5)));
   world.Step(kFrame);
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-5)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-5)));
   EXPECT_EQ(Played("hurt.wav"), 1) << "a quarter second later is within the pause";
 
   for (int frame = 0; frame < 4; ++frame) world.Step(kFrame);
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-5)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-5)));
   EXPECT_EQ(Played("hurt.wav"), 2);
 
   hub.Health.Set(100);
@@ -221,20 +217,20 @@ TEST_F(VitalsTest, ALossMakesTheBodyFlinchByItsShareOfTheFullFlinch) {
   world.Step(kFrame);
 
   hub.Health.Set(50);
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-10)));  // -9 after the resistance
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-10)));  // -9 after the resistance
 
   EXPECT_FLOAT_EQ(animator.GetFloat("Get Hit Amount"), 0.3f);
   EXPECT_TRUE(animator.GetTrigger("Get Hit"));
 
   animator.ResetTrigger("Get Hit");
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(10)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(10)));
   EXPECT_FALSE(animator.GetTrigger("Get Hit")) << "a gain does not flinch";
 }
 
 TEST_F(VitalsTest, RegenerationRestoresTenPointsASecondFromTwoSecondsAfterTheLastLoss) {
   world.Step(kFrame);
   hub.Health.Set(50);
-  ASSERT_TRUE(hub.ChangeHealth.Try(Change(-10)));
+  ASSERT_TRUE(hub.ChangeHealth.Try(HealthChange(-10)));
 
   for (int frame = 0; frame < 7; ++frame) world.Step(kFrame);
   EXPECT_FLOAT_EQ(hub.Health.Get(), 41) << "still within the pause";

@@ -9,6 +9,7 @@
 
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "support/scoped_env.h"
 
 namespace hearth {
 namespace {
@@ -19,27 +20,7 @@ class AdsTest : public ::testing::Test {
   ~AdsTest() override { Ads::Reset(); }
 };
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : m_Name(name) {
-    if (const char* old = std::getenv(name)) m_Old = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_Old)
-      setenv(m_Name, m_Old->c_str(), 1);
-    else
-      unsetenv(m_Name);
-  }
-
- private:
-  const char* m_Name;
-  std::optional<std::string> m_Old;
-};
+using emberwild_test::ScopedEnv;
 
 std::vector<ShowResult> ShowAndCollect(std::string_view placement) {
   std::vector<ShowResult> reported;

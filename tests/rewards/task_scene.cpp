@@ -9,6 +9,7 @@
 #include "hearth/ui_text.h"
 #include "persistence/pref_arrays.h"
 #include "rewards/tipsys.h"
+#include "support/game_content.h"
 
 namespace rewards_test {
 
@@ -18,21 +19,6 @@ using Json = nlohmann::json;
 constexpr const char* kScene = "tasklevel";
 
 std::string MarkerPath(int index) { return "/Canvas/Task List/Task " + std::to_string(index) + "/Marker"; }
-
-// The game's content but its scenes, so the test loads what a level loads.
-void CopyGameContent(const hearth_test::TempContent& content) {
-  std::string root;
-  {
-    hearth::World probe;
-    root = probe.ContentRoot();
-  }
-  for (const auto& entry : std::filesystem::directory_iterator(root)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "scenes" || name == "build.json") continue;
-    std::filesystem::copy(entry.path(), std::filesystem::path(content.Root()) / name,
-                          std::filesystem::copy_options::recursive);
-  }
-}
 
 Json Scene(const TaskSceneOptions& options) {
   Json objects = Json::array();
@@ -77,7 +63,7 @@ Json TaskScene::TaskObject(const std::vector<int>& missingMarkers) {
 }
 
 TaskScene::TaskScene(TaskSceneOptions options) : m_Options(std::move(options)) {
-  CopyGameContent(content);
+  emberwild_test::CopyGameContent(content.Root());
   content.Write("build.json", Json{{"scenes", {kScene}}}.dump());
   content.Write(std::string("scenes/") + kScene + ".json", Scene(m_Options).dump());
   world = std::make_unique<hearth::World>(hearth::WorldOptions{.contentRoot = content.Root()});
