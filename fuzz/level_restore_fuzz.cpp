@@ -13,6 +13,7 @@
 //
 // A line of another shape is passed over.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -111,8 +112,10 @@ void CheckHolders(const std::vector<std::shared_ptr<Emberwild::ItemHolder>>& hol
   for (const std::shared_ptr<Emberwild::ItemHolder>& holder : holders) {
     if (holder == nullptr || !holder->HasItem()) continue;
     const Emberwild::SavableItem& item = *holder->CurrentItem();
-    fuzz::Require(item.CurrentInStack() >= 1 && item.CurrentInStack() <= item.ItemData().StackSize(),
-                  "a restored stack holds 1 to its stack size");
+    fuzz::Require(item.CurrentInStack() >= 1, "a restored stack holds at least one");
+    // The wallet's jewels are one stack whatever their count (docs/rewards.md).
+    if (item.Name() == "Jewel") continue;
+    fuzz::Require(item.CurrentInStack() <= item.ItemData().StackSize(), "a restored stack holds at most its stack size");
   }
 }
 
@@ -141,5 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckHolders(inventory->m_InventoryCollection);
   CheckHolders(inventory->m_HotbarCollection);
   CheckHolders(inventory->m_EquipmentHolders);
+  if (const hearth::GameObject* player = world.FindWithTag("Player")) {
+    const hearth::Vector3 at = player->GetTransform().Position();
+    fuzz::Require(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z), "the player stands somewhere");
+  }
   return 0;
 }
