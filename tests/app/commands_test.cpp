@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,12 +58,17 @@ std::set<std::string> DocumentedCommands() {
   std::ifstream doc(std::filesystem::path(EMBERWILD_SOURCE_DIR) / "docs" / "driver.md");
   std::set<std::string> names;
   bool inTable = false;
-  const std::regex quoted("`([a-z][a-z-]*)");
+  const auto isNameChar = [](char c, bool first) { return (c >= 'a' && c <= 'z') || (!first && c == '-'); };
   for (std::string line; std::getline(doc, line);) {
     if (line.starts_with("## ")) inTable = line == "## Commands";
     if (!inTable || !line.starts_with("| `")) continue;
     const std::string cell = line.substr(2, line.find(" | ") - 2);
-    for (std::sregex_iterator it(cell.begin(), cell.end(), quoted), end; it != end; ++it) names.insert((*it)[1]);
+    // Scanned by hand: std::regex trips GCC 12's uninitialized-use warning in the sanitizer build.
+    for (std::size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', at + 1)) {
+      std::size_t end = at + 1;
+      while (end < cell.size() && isNameChar(cell[end], end == at + 1)) ++end;
+      if (end > at + 1) names.insert(cell.substr(at + 1, end - at - 1));
+    }
   }
   return names;
 }
