@@ -1,10 +1,9 @@
 // The anvil's driver commands: open-anvil, anvil-put and anvil-repair.
-#include <charconv>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "crafting/anvil.h"
 #include "crafting/anvil_gui.h"
@@ -34,11 +33,6 @@ Anvil* FindAnvil(hearth::World& world, std::string& error) {
   return anvil;
 }
 
-bool ParseFloat(const std::string& text, float& value) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && problem == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
-
 // A refusal by the game (the half-second state gate, an open inventory) is no error: the state shows it.
 bool OpenAnvilCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
   if (!args.empty()) {
@@ -64,10 +58,7 @@ bool AnvilPutCommand(hearth::World& world, const std::vector<std::string>& args,
     return false;
   }
   float durability = 0;
-  if (args.size() == 2 && !ParseFloat(args[1], durability)) {
-    error = "bad durability '" + args[1] + "'; " + kPutUsage;
-    return false;
-  }
+  if (!ReadName(args[0], error) || (args.size() == 2 && !ReadFloat(args[1], durability, error))) return false;
   Anvil* anvil = FindAnvil(world, error);
   if (anvil == nullptr) return false;
   if (!anvil->InputHolder()) {

@@ -1,10 +1,10 @@
 // The time of day's driver command, time, and its state section "timeOfDay".
 #include "app/atmosphere_commands.h"
 
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "app/state.h"
 #include "app/state_json.h"
@@ -85,18 +85,14 @@ bool SetTimeOfDayHour(hearth::World& world, double hour, std::string& error) {
 
 namespace {
 
-bool ParseDouble(const std::string& text, double& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
-}
-
 // A context command: setting the clock destroys nothing, so nothing is flushed after it.
 bool TimeCommand(CommandContext& context, const CommandArgs& args, std::string& error) {
   double hour = 0;
-  if (args.size() != 1 || !ParseDouble(args[0], hour)) {
-    error = "usage: time HOUR (0 to 24)";
+  if (args.size() != 1) {
+    error = "usage: time HOUR (0 to 24; 24 wraps to 0)";
     return false;
   }
+  if (!ReadFloat(args[0], hour, error)) return false;
   return SetTimeOfDayHour(context.World(), hour, error);
 }
 

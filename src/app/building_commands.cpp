@@ -1,11 +1,11 @@
 // build, aim, rotate, place and destroy-piece.
 #include "app/building_commands.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "building/building_piece.h"
 #include "building/player_builder.h"
@@ -31,15 +31,6 @@ struct LastPlace {
   std::string outcome;
 };
 LastPlace s_LastPlace;
-
-bool ParseFloat(const std::string& text, float& value) {
-  double parsed = 0;
-  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-    return false;
-  value = static_cast<float>(parsed);
-  return std::isfinite(value);
-}
 
 PlayerBuilder* Builder(hearth::World& world, std::string& error) {
   auto* builder = static_cast<PlayerBuilder*>(world.FindObjectOfType(PlayerBuilder::StaticType()));
@@ -77,6 +68,7 @@ bool BuildCommand(hearth::World& world, const std::vector<std::string>& args, st
     error = "usage: build TEMPLATE (a piece under Building/, e.g. Wall or \"Roof (Wood)\") or build none";
     return false;
   }
+  if (!ReadName(args[0], error)) return false;
   Emberwild::PlayerEventHandler* player = Hub(world, error);
   if (player == nullptr) return false;
   if (args[0] == "none") {
@@ -108,11 +100,11 @@ bool BuildCommand(hearth::World& world, const std::vector<std::string>& args, st
 
 bool AimCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
   hearth::Vector3 point;
-  if (args.size() != 3 || !ParseFloat(args[0], point.x) || !ParseFloat(args[1], point.y) ||
-      !ParseFloat(args[2], point.z)) {
+  if (args.size() != 3) {
     error = "usage: aim X Y Z (the point the centre of the view passes through)";
     return false;
   }
+  if (!ReadVector(args, 0, point, error)) return false;
   Emberwild::PlayerEventHandler* player = Hub(world, error);
   if (player == nullptr) return false;
   hearth::Camera* camera = Emberwild::GameController::WorldCamera();
@@ -142,10 +134,11 @@ bool AimCommand(hearth::World& world, const std::vector<std::string>& args, std:
 
 bool RotateCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
   float degrees = 0;
-  if (args.size() != 1 || !ParseFloat(args[0], degrees)) {
+  if (args.size() != 1) {
     error = "usage: rotate DEGREES";
     return false;
   }
+  if (!ReadFloat(args[0], degrees, error)) return false;
   PlayerBuilder* builder = Builder(world, error);
   Emberwild::PlayerEventHandler* player = builder != nullptr ? Hub(world, error) : nullptr;
   if (player == nullptr) return false;
@@ -174,14 +167,13 @@ bool DestroyPieceCommand(hearth::World& world, const std::vector<std::string>& a
     error = "usage: destroy-piece PATH|ID";
     return false;
   }
+  if (!ReadName(args[0], error)) return false;
   hearth::GameObject* object = world.Find(args[0]);
-  if (object == nullptr) {
-    int id = 0;
-    auto [end, failure] = std::from_chars(args[0].data(), args[0].data() + args[0].size(), id);
-    if (failure == std::errc() && end == args[0].data() + args[0].size())
-      for (hearth::Component* component : world.FindObjectsOfType(BuildingPiece::StaticType()))
-        if (component->GetGameObject().GetInstanceID() == id) object = &component->GetGameObject();
-  }
+  int id = 0;
+  std::string notAnId;
+  if (object == nullptr && ReadInt(args[0], id, notAnId))
+    for (hearth::Component* component : world.FindObjectsOfType(BuildingPiece::StaticType()))
+      if (component->GetGameObject().GetInstanceID() == id) object = &component->GetGameObject();
   auto* piece = object != nullptr ? object->GetComponent<BuildingPiece>() : nullptr;
   if (piece == nullptr) {
     error = "no building piece " + args[0];

@@ -1,7 +1,7 @@
 #pragma once
 // The driver's commands, all in one registry. A feature adds its commands in its own
-// `<feature>_commands.cpp` with a CommandEntry registrar, beside its state section;
-// docs/driver.md says how.
+// `<feature>_commands.cpp` with a CommandEntry registrar, beside its state section, and
+// reads their words with app/command_args.h; docs/driver.md says how.
 
 #include <cstddef>
 #include <functional>

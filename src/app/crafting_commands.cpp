@@ -1,8 +1,8 @@
 // The smelting stations' driver commands: station-fire, open-station and station-put.
-#include <charconv>
 #include <string>
 #include <vector>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "crafting/smelting_station.h"
 #include "framework/game_controller.h"
@@ -16,19 +16,11 @@ namespace {
 
 using Emberwild::SmeltingStation;
 
-bool ParseInt(const std::string& text, int& value) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return problem == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
 // The station numbered as the level save and the "stations" section number it.
 SmeltingStation* FindStation(hearth::World& world, const std::string& index, std::string& error) {
   const std::vector<SmeltingStation*> stations = Emberwild::FindSmeltingStations(world);
   int number = 0;
-  if (!ParseInt(index, number) || number < 0) {
-    error = "'" + index + "' is not a station index";
-    return nullptr;
-  }
+  if (!ReadInt(index, number, error, 0)) return nullptr;
   if (static_cast<std::size_t>(number) >= stations.size()) {
     error = "no station " + index + " (the scene has " + std::to_string(stations.size()) + ")";
     return nullptr;
@@ -78,10 +70,11 @@ const Emberwild::ItemDatabase* Database() {
 // Only what the station's own slots accept, so a script cannot set up what a player cannot.
 bool StationPut(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
   int amount = 0;
-  if (args.size() != 4 || (args[1] != "fuel" && args[1] != "input") || !ParseInt(args[3], amount) || amount < 1) {
+  if (args.size() != 4 || (args[1] != "fuel" && args[1] != "input")) {
     error = "usage: station-put INDEX fuel|input ITEM COUNT (COUNT at least 1)";
     return false;
   }
+  if (!ReadName(args[2], error) || !ReadInt(args[3], amount, error, 1)) return false;
   SmeltingStation* station = FindStation(world, args[0], error);
   if (station == nullptr) return false;
   const bool fuel = args[1] == "fuel";

@@ -1,13 +1,14 @@
 // The driver's own commands: the world's seed and frame rate, the preferences store, scenes,
 // time steps, the state and its checks, the log and quit. The "time" and "scene" state
 // sections they go with are in state.cpp.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fmt/format.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "app/driver.h"
 #include "app/expect.h"
@@ -18,16 +19,6 @@
 
 namespace app {
 namespace {
-
-bool ParseInt(const std::string& text, long long& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-bool ParseDouble(const std::string& text, double& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
-}
 
 bool Usage(std::string& error, const char* usage) {
   error = usage;
@@ -40,15 +31,16 @@ bool Usage(std::string& error, const char* usage) {
 // destroy a scene's load asked for still waits for the frame's end.
 bool Seed(CommandContext& context, const CommandArgs& args, std::string& error) {
   long long seed = 0;
-  if (args.size() != 1 || !ParseInt(args[0], seed) || seed < 0) return Usage(error, "usage: seed N (a whole number >= 0)");
+  if (args.size() != 1) return Usage(error, "usage: seed N (a whole number from 0)");
+  if (!ReadInt(args[0], seed, error, 0)) return false;
   context.World().GetRandom().Seed(static_cast<std::uint64_t>(seed));
   return true;
 }
 
 bool Fps(CommandContext& context, const CommandArgs& args, std::string& error) {
   double fps = 0;
-  if (args.size() != 1 || !ParseDouble(args[0], fps) || fps < 1 || fps > 1000)
-    return Usage(error, "usage: fps N (frames a second, 1 to 1000)");
+  if (args.size() != 1) return Usage(error, "usage: fps N (frames a second, 1 to 1000)");
+  if (!ReadFloat(args[0], fps, error, 1, 1000)) return false;
   context.Options().framesPerSecond = fps;
   return true;
 }
@@ -60,10 +52,12 @@ bool Prefs(CommandContext& context, const CommandArgs& args, std::string& error)
     return true;
   }
   if (args.size() != 2 || args[0] != "file") return Usage(error, "usage: prefs memory | prefs file PATH");
+  if (!ReadName(args[1], error)) return false;
+  const std::string& path = args[1];
   std::string problem;
-  auto store = hearth::SqlitePreferences::Open(args[1], &problem);
+  auto store = hearth::SqlitePreferences::Open(path, &problem);
   if (!store) {
-    error = "cannot open the preferences store '" + args[1] + "': " + problem;
+    error = "cannot open the preferences store '" + path + "': " + problem;
     return false;
   }
   world.SetPreferences(std::move(store));
@@ -73,25 +67,21 @@ bool Prefs(CommandContext& context, const CommandArgs& args, std::string& error)
 bool SetPref(CommandContext& context, const CommandArgs& args, std::string& error) {
   constexpr const char* kUsage = "usage: set-pref int|float|string KEY VALUE";
   if (args.size() != 3) return Usage(error, kUsage);
+  if (!ReadName(args[1], error)) return false;
+  const std::string& key = args[1];
   hearth::Preferences& prefs = context.World().Prefs();
   const std::string& kind = args[0];
   bool stored = false;
   if (kind == "int") {
-    long long value = 0;
-    if (!ParseInt(args[2], value) || value < INT32_MIN || value > INT32_MAX) {
-      error = "not a 32-bit integer: " + args[2];
-      return false;
-    }
-    stored = prefs.SetInt(args[1], static_cast<int>(value));
+    std::int32_t value = 0;
+    if (!ReadInt(args[2], value, error)) return false;
+    stored = prefs.SetInt(key, value);
   } else if (kind == "float") {
-    double value = 0;
-    if (!ParseDouble(args[2], value)) {
-      error = "not a number: " + args[2];
-      return false;
-    }
-    stored = prefs.SetFloat(args[1], static_cast<float>(value));
+    float value = 0;
+    if (!ReadFloat(args[2], value, error)) return false;
+    stored = prefs.SetFloat(key, value);
   } else if (kind == "string") {
-    stored = prefs.SetString(args[1], args[2]);
+    stored = prefs.SetString(key, args[2]);
   } else {
     return Usage(error, kUsage);
   }
@@ -107,8 +97,10 @@ nlohmann::json PrefValueJson(const hearth::PreferenceValue& value) {
 
 bool GetPref(CommandContext& context, const CommandArgs& args, std::string& error) {
   if (args.size() != 1) return Usage(error, "usage: get-pref KEY");
-  nlohmann::json out = {{"pref", args[0]}};
-  if (auto value = context.World().Prefs().Find(args[0])) out.update(PrefValueJson(*value));
+  if (!ReadName(args[0], error)) return false;
+  const std::string& key = args[0];
+  nlohmann::json out = {{"pref", key}};
+  if (auto value = context.World().Prefs().Find(key)) out.update(PrefValueJson(*value));
   else out["kind"] = "absent";
   context.Print(out);
   return true;
@@ -118,47 +110,63 @@ bool GetPref(CommandContext& context, const CommandArgs& args, std::string& erro
 
 bool Load(CommandContext& context, const CommandArgs& args, std::string& error) {
   if (args.size() != 1) return Usage(error, "usage: load SCENE");
+  if (!ReadName(args[0], error)) return false;
+  const std::string& scene = args[0];
   hearth::World& world = context.World();
-  if (world.LoadSceneNow(args[0])) return true;
+  if (world.LoadSceneNow(scene)) return true;
   std::string reasons;
   for (const hearth::ContentError& reason : world.LastContentErrors())
     reasons += (reasons.empty() ? "" : "; ") + reason.ToString();
-  error = "cannot load scene '" + args[0] + "': " + reasons;
+  error = "cannot load scene '" + scene + "': " + reasons;
   return false;
 }
 
-bool Advance(CommandContext& context, long long frames, std::string& error) {
+// The script's budget, when the program that embeds the driver set one.
+bool WithinBudget(CommandContext& context, long long frames, std::string& error) {
   const long long budget = context.Options().frameBudget;
-  long long& run = context.Record().framesRun;
-  if (budget > 0 && frames > budget - run) {
-    error = "the script's budget of " + std::to_string(budget) + " frames is spent (" + std::to_string(run) +
-            " run, " + std::to_string(frames) + " asked)";
-    return false;
-  }
-  run += frames;
-  const double delta = 1.0 / context.Options().framesPerSecond;
-  for (long long i = 0; i < frames; ++i) context.World().Step(delta);
-  return true;
+  const long long run = context.Record().framesRun;
+  if (budget <= 0 || frames <= budget - run) return true;
+  error = "the script's budget of " + std::to_string(budget) + " frames is spent (" + std::to_string(run) + " run, " +
+          std::to_string(frames) + " asked)";
+  return false;
 }
 
+void Advance(CommandContext& context, long long frames) {
+  context.Record().framesRun += frames;
+  const double delta = 1.0 / context.Options().framesPerSecond;
+  for (long long i = 0; i < frames; ++i) context.World().Step(delta);
+}
+
+// A hostile script cannot hold the driver for long: no one line runs more than the cap.
 bool Step(CommandContext& context, const CommandArgs& args, std::string& error) {
   double seconds = 0;
-  if (args.size() != 1 || !ParseDouble(args[0], seconds) || seconds < 0 || seconds > 86400)
-    return Usage(error, "usage: step SECONDS (0 to 86400)");
-  return Advance(context, std::llround(seconds * context.Options().framesPerSecond), error);
+  if (args.size() != 1) return Usage(error, "usage: step SECONDS (0 to 86400)");
+  if (!ReadFloat(args[0], seconds, error, 0, 86400)) return false;
+  const double fps = context.Options().framesPerSecond;
+  const long long frames = std::llround(seconds * fps);
+  if (!WithinBudget(context, frames, error)) return false;
+  if (frames > kMaxFramesPerCommand) {
+    error = fmt::format("{} s at {} frames a second is {} frames; one command runs at most {}", seconds, fps, frames,
+                        kMaxFramesPerCommand);
+    return false;
+  }
+  Advance(context, frames);
+  return true;
 }
 
 bool Frames(CommandContext& context, const CommandArgs& args, std::string& error) {
   long long frames = 0;
-  if (args.size() != 1 || !ParseInt(args[0], frames) || frames < 0 || frames > 10'000'000)
-    return Usage(error, "usage: frames N (0 to 10000000)");
-  return Advance(context, frames, error);
+  if (args.size() != 1) return Usage(error, "usage: frames N (0 to 1000000)");
+  if (!ReadInt(args[0], frames, error, 0, kMaxFramesPerCommand) || !WithinBudget(context, frames, error)) return false;
+  Advance(context, frames);
+  return true;
 }
 
 // ---------------------------------------------------------------- state, checks, log
 
 bool State(CommandContext& context, const CommandArgs& args, std::string& error) {
   if (args.size() > 1) return Usage(error, "usage: state [SECTION]");
+  if (args.size() == 1 && !ReadName(args[0], error)) return false;
   const std::string section = args.empty() ? "" : args[0];
   nlohmann::json state;
   if (!WriteState(context.World(), section, state)) {

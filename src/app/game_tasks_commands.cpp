@@ -1,10 +1,10 @@
 // The task list's driver command, complete-task, and its state section "tasks".
-#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "app/state.h"
 #include "hearth/preferences.h"
@@ -29,9 +29,8 @@ Gametask* FindTasks(hearth::World& world) {
 
 std::optional<GameTaskId> ParseTask(const std::string& word) {
   int number = -1;
-  const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), number);
-  if (!word.empty() && problem == std::errc() && end == word.data() + word.size())
-    return Emberwild::GameTaskFromNumber(number);
+  std::string notANumber;
+  if (ReadInt(word, number, notANumber)) return Emberwild::GameTaskFromNumber(number);
   for (int i = 0; i < Emberwild::kGameTaskCount; ++i)
     if (word == kTaskWords[i]) return Emberwild::GameTaskFromNumber(i);
   return std::nullopt;

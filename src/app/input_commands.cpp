@@ -1,9 +1,8 @@
 // The driver's keys, mouse, typed text and fingers, fed to hearth::Input as a window would;
 // and the input state section.
-#include <charconv>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "app/state.h"
 #include "app/state_json.h"
@@ -12,14 +11,6 @@
 
 namespace app {
 namespace {
-
-bool ParseNumber(const std::string& text, float& value) {
-  double parsed = 0;
-  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed)) return false;
-  value = static_cast<float>(parsed);
-  return std::isfinite(value);
-}
 
 bool KeyCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   hearth::KeyCode key = hearth::KeyCode::None;
@@ -38,10 +29,11 @@ bool KeyCommand(hearth::World&, const std::vector<std::string>& args, std::strin
 
 bool MouseMoveCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   float dx = 0, dy = 0;
-  if (args.size() != 2 || !ParseNumber(args[0], dx) || !ParseNumber(args[1], dy)) {
+  if (args.size() != 2) {
     error = "usage: mouse-move DX DY (screen units right and up)";
     return false;
   }
+  if (!ReadFloat(args[0], dx, error) || !ReadFloat(args[1], dy, error)) return false;
   hearth::Input::MoveMouseBy({dx, dy});
   return true;
 }
@@ -56,13 +48,14 @@ bool TypeCommand(hearth::World&, const std::vector<std::string>& args, std::stri
 }
 
 bool TouchCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
-  float id = 0, x = 0, y = 0;
+  int finger = 0;
+  float x = 0, y = 0;
   const bool known = args.size() == 4 && (args[0] == "down" || args[0] == "move" || args[0] == "up");
-  if (!known || !ParseNumber(args[1], id) || id != std::floor(id) || !ParseNumber(args[2], x) || !ParseNumber(args[3], y)) {
+  if (!known) {
     error = "usage: touch down|move|up ID X Y (a finger beside the pointer; screen units, origin bottom left)";
     return false;
   }
-  const int finger = static_cast<int>(id);
+  if (!ReadInt(args[1], finger, error) || !ReadFloat(args[2], x, error) || !ReadFloat(args[3], y, error)) return false;
   if (args[0] == "down")
     hearth::Input::TouchDown(finger, {x, y});
   else if (args[0] == "move")

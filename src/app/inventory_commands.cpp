@@ -1,12 +1,11 @@
 // The inventory's driver commands and its state sections.
 #include "app/inventory_commands.h"
 
-#include <charconv>
-#include <cmath>
 #include <fmt/format.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "app/state.h"
 #include "hearth/type_registry.h"
@@ -28,16 +27,6 @@ using Emberwild::InventoryKeys;
 using Emberwild::ItemContainer;
 using Emberwild::ItemHolder;
 using Emberwild::Slot;
-
-bool ParseInt(const std::string& text, int& value) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return problem == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-bool ParseFloat(const std::string& text, float& value) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return problem == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
-}
 
 InventoryController* FindInventory(hearth::World& world, std::string& error) {
   auto* inventory = static_cast<InventoryController*>(world.FindObjectOfType(InventoryController::StaticType()));
@@ -91,6 +80,7 @@ class HeldKeys {
 
 // The shown slot `index` of the container named `name`.
 Slot* FindSlot(hearth::World& world, const std::string& name, const std::string& indexText, std::string& error) {
+  if (!ReadName(name, error)) return nullptr;
   GUIController* gui = FindGui(world);
   ItemContainer* container = gui != nullptr ? gui->FindContainer(name) : nullptr;
   if (container == nullptr) {
@@ -99,10 +89,11 @@ Slot* FindSlot(hearth::World& world, const std::string& name, const std::string&
   }
   int index = -1;
   const int count = static_cast<int>(container->Slots().size());
-  if (!ParseInt(indexText, index) || index < 0 || index >= count) {
-    error = "'" + name + "' has " + std::to_string(count) + " slot(s); no slot '" + indexText + "'";
+  if (count == 0) {
+    error = "'" + name + "' has no slots";
     return nullptr;
   }
+  if (!ReadInt(indexText, index, error, 0, count - 1)) return nullptr;
   Slot* slot = container->Slots()[static_cast<std::size_t>(index)].Get();
   if (slot == nullptr || !slot->GetGameObject().ActiveInHierarchy()) {
     error = "slot " + indexText + " of '" + name + "' is hidden";
@@ -291,10 +282,11 @@ StateSection inventoryStateSection("inventoryState", WriteInventoryState);
 
 bool AddItemCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
   int amount = 0;
-  if (args.size() != 3 || !ParseInt(args[2], amount)) {
+  if (args.size() != 3) {
     error = "usage: add-item COLLECTION NAME AMOUNT";
     return false;
   }
+  if (!ReadName(args[0], error) || !ReadName(args[1], error) || !ReadInt(args[2], amount, error)) return false;
   InventoryController* inventory = FindInventory(world, error);
   if (inventory == nullptr) return false;
   int added = 0;
@@ -305,10 +297,11 @@ bool AddItemCommand(hearth::World& world, const std::vector<std::string>& args, 
 
 bool RemoveItemCommand(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
   int amount = 0;
-  if (args.size() != 2 || !ParseInt(args[1], amount)) {
+  if (args.size() != 2) {
     error = "usage: remove-item NAME AMOUNT";
     return false;
   }
+  if (!ReadName(args[0], error) || !ReadInt(args[1], amount, error)) return false;
   InventoryController* inventory = FindInventory(world, error);
   if (inventory == nullptr) return false;
   inventory->RemoveItems(args[0], amount);
@@ -359,10 +352,7 @@ bool DragSlotCommand(hearth::World& world, const std::vector<std::string>& args,
   bool dragged = false;
   if (atPoint) {
     hearth::Vector2 point;
-    if (!ParseFloat(args[3], point.x) || !ParseFloat(args[4], point.y)) {
-      error = "the point must be two numbers: " + args[3] + " " + args[4];
-      return false;
-    }
+    if (!ReadFloat(args[3], point.x, error) || !ReadFloat(args[4], point.y, error)) return false;
     dragged = hearth::DragWidget(from->GetGameObject(), point, modifiers.button, error);
   } else {
     Slot* to = FindSlot(world, args[2], args[3], error);

@@ -1,10 +1,9 @@
 // The joystick, look, teleport and raycast commands.
 #include "app/physics_commands.h"
 
-#include <charconv>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "app/state_json.h"
 #include "framework/game_controller.h"
@@ -18,15 +17,6 @@
 namespace app {
 namespace {
 
-bool ParseFloat(const std::string& text, float& value) {
-  double parsed = 0;
-  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (failure != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(parsed))
-    return false;
-  value = static_cast<float>(parsed);
-  return std::isfinite(value);
-}
-
 Emberwild::PlayerEventHandler* Player(std::string& error) {
   Emberwild::PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();
   if (player == nullptr) error = "the scene has no player";
@@ -37,10 +27,11 @@ Emberwild::PlayerEventHandler* Player(std::string& error) {
 
 bool JoystickCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   float x = 0, y = 0;
-  if (args.size() != 2 || !ParseFloat(args[0], x) || !ParseFloat(args[1], y) || std::fabs(x) > 1 || std::fabs(y) > 1) {
+  if (args.size() != 2) {
     error = "usage: joystick X Y (each from -1 to 1)";
     return false;
   }
+  if (!ReadFloat(args[0], x, error, -1, 1) || !ReadFloat(args[1], y, error, -1, 1)) return false;
   Emberwild::PlayerEventHandler* player = Player(error);
   if (player == nullptr) return false;
   player->MovementInput.Set({x, y});
@@ -49,10 +40,11 @@ bool JoystickCommand(hearth::World&, const std::vector<std::string>& args, std::
 
 bool LookCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   float dx = 0, dy = 0;
-  if (args.size() != 2 || !ParseFloat(args[0], dx) || !ParseFloat(args[1], dy)) {
+  if (args.size() != 2) {
     error = "usage: look DX DY (degrees right and up)";
     return false;
   }
+  if (!ReadFloat(args[0], dx, error) || !ReadFloat(args[1], dy, error)) return false;
   Emberwild::PlayerEventHandler* player = Player(error);
   if (player == nullptr) return false;
   player->LookInput.Set({dx, dy});
@@ -62,12 +54,12 @@ bool LookCommand(hearth::World&, const std::vector<std::string>& args, std::stri
 bool TeleportCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   hearth::Vector3 position;
   float yaw = 0;
-  bool turned = args.size() == 4;
-  if ((args.size() != 3 && !turned) || !ParseFloat(args[0], position.x) || !ParseFloat(args[1], position.y) ||
-      !ParseFloat(args[2], position.z) || (turned && !ParseFloat(args[3], yaw))) {
+  const bool turned = args.size() == 4;
+  if (args.size() != 3 && !turned) {
     error = "usage: teleport X Y Z [YAW]";
     return false;
   }
+  if (!ReadVector(args, 0, position, error) || (turned && !ReadFloat(args[3], yaw, error))) return false;
   Emberwild::PlayerEventHandler* player = Player(error);
   if (player == nullptr) return false;
   auto* movement = player->GetComponent<Emberwild::PlayerMovement>();
@@ -83,10 +75,11 @@ bool TeleportCommand(hearth::World&, const std::vector<std::string>& args, std::
 
 bool RaycastCommand(hearth::World&, const std::vector<std::string>& args, nlohmann::json& printed, std::string& error) {
   float distance = 0;
-  if (args.size() > 1 || (args.size() == 1 && (!ParseFloat(args[0], distance) || distance < 0))) {
+  if (args.size() > 1) {
     error = "usage: raycast [DISTANCE]";
     return false;
   }
+  if (args.size() == 1 && !ReadFloat(args[0], distance, error, 0)) return false;
   hearth::Camera* camera = Emberwild::GameController::WorldCamera();
   if (camera == nullptr) {
     error = "the player has no World Camera";

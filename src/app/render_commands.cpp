@@ -1,10 +1,10 @@
 // Driver commands for setting up a picture: a worn tool for the durability bar.
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "hearth/world.h"
 #include "inventory/gui_controller.h"
@@ -26,19 +26,8 @@ bool SetDurabilityCommand(hearth::World& world, const std::vector<std::string>& 
   }
   int index = -1;
   const std::string& indexText = args[1];
-  const auto [indexEnd, indexProblem] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
   float value = 0;
-  const std::string& valueText = args[2];
-  const auto [valueEnd, valueProblem] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
-  if (indexProblem != std::errc() || indexEnd != indexText.data() + indexText.size() || indexText.empty()) {
-    error = "bad index '" + indexText + "'; " + kUsage;
-    return false;
-  }
-  if (valueProblem != std::errc() || valueEnd != valueText.data() + valueText.size() || valueText.empty() ||
-      !std::isfinite(value)) {
-    error = "bad durability '" + valueText + "'; " + kUsage;
-    return false;
-  }
+  if (!ReadName(args[0], error) || !ReadInt(indexText, index, error) || !ReadFloat(args[2], value, error)) return false;
   auto* gui = static_cast<Emberwild::GUIController*>(world.FindObjectOfType(Emberwild::GUIController::StaticType()));
   Emberwild::ItemContainer* container = gui != nullptr ? gui->FindContainer(args[0]) : nullptr;
   if (container == nullptr) {

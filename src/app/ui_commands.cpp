@@ -1,9 +1,8 @@
 // The widgets' driver commands: call a bound handler, click, press and move the pointer, and
 // drag; their state section "ui" is in state_ui.cpp.
-#include <charconv>
-#include <cmath>
 #include <string>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "hearth/type_registry.h"
 #include "hearth/ui_driver.h"
@@ -12,11 +11,6 @@
 namespace app {
 namespace {
 
-bool ParseDouble(const std::string& text, double& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value);
-}
-
 bool Usage(std::string& error, const char* usage) {
   error = usage;
   return false;
@@ -24,55 +18,60 @@ bool Usage(std::string& error, const char* usage) {
 
 bool Call(hearth::World& world, const CommandArgs& args, std::string& error) {
   if (args.size() < 3) return Usage(error, "usage: call OBJECTPATH COMPONENT HANDLER [ARGS]");
-  hearth::GameObject* object = world.FindIncludingInactive(args[0]);
+  if (!ReadName(args[0], error) || !ReadName(args[1], error) || !ReadName(args[2], error)) return false;
+  const std::string& path = args[0];
+  const std::string& typeName = args[1];
+  const std::string& handlerName = args[2];
+  hearth::GameObject* object = world.FindIncludingInactive(path);
   if (object == nullptr) {
-    error = "no object '" + args[0] + "'";
+    error = "no object '" + path + "'";
     return false;
   }
-  const hearth::TypeInfo* type = hearth::TypeRegistry::Find(args[1]);
+  const hearth::TypeInfo* type = hearth::TypeRegistry::Find(typeName);
   hearth::Component* component = type != nullptr ? object->GetComponent(*type) : nullptr;
   if (component == nullptr) {
-    error = "'" + args[0] + "' has no component '" + args[1] + "'";
+    error = "'" + path + "' has no component '" + typeName + "'";
     return false;
   }
   const hearth::TypeInfo* owner = nullptr;
-  const hearth::HandlerInfo* handler = component->GetType().FindHandler(args[2], &owner);
+  const hearth::HandlerInfo* handler = component->GetType().FindHandler(handlerName, &owner);
   if (handler == nullptr) {
-    error = args[1] + " has no handler '" + args[2] + "'";
+    error = typeName + " has no handler '" + handlerName + "'";
     return false;
   }
   std::string problem;
   if (handler->invoke(owner->Cast(component), CommandArgs(args.begin() + 3, args.end()), problem)) return true;
-  error = args[1] + "." + args[2] + ": " + problem;
+  error = typeName + "." + handlerName + ": " + problem;
   return false;
 }
 
 bool Click(hearth::World& world, const CommandArgs& args, std::string& error) {
   if (args.size() != 1) return Usage(error, "usage: click OBJECTPATH");
-  hearth::GameObject* object = world.Find(args[0]);
+  if (!ReadName(args[0], error)) return false;
+  const std::string& path = args[0];
+  hearth::GameObject* object = world.Find(path);
   if (object == nullptr) {
-    error = "no active object '" + args[0] + "'";
+    error = "no active object '" + path + "'";
     return false;
   }
   std::string problem;
   if (hearth::ClickWidget(*object, problem)) return true;
-  error = "cannot click '" + args[0] + "': " + problem;
+  error = "cannot click '" + path + "': " + problem;
   return false;
 }
 
 // pointer down|move|up X Y [left|right|middle]
 bool Pointer(hearth::World&, const CommandArgs& args, std::string& error) {
-  double x = 0, y = 0;
+  hearth::Vector2 at;
   const bool moving = args.size() == 3 && args[0] == "move";
   const bool pressing = (args.size() == 3 || args.size() == 4) && (args[0] == "down" || args[0] == "up");
-  if ((!moving && !pressing) || !ParseDouble(args[1], x) || !ParseDouble(args[2], y))
-    return Usage(error, "usage: pointer down|up X Y [left|right|middle] | pointer move X Y");
+  if (!moving && !pressing) return Usage(error, "usage: pointer down|up X Y [left|right|middle] | pointer move X Y");
+  if (!ReadFloat(args[1], at.x, error) || !ReadFloat(args[2], at.y, error)) return false;
   hearth::PointerButton button = hearth::PointerButton::Left;
   if (args.size() == 4 && !hearth::ParsePointerButton(args[3], button)) {
     error = "unknown pointer button '" + args[3] + "' (left, right, middle)";
     return false;
   }
-  const hearth::Vector2 at{static_cast<float>(x), static_cast<float>(y)};
   std::string problem;
   const bool done = moving ? hearth::PointerMoveTo(at, problem)
                     : args[0] == "down" ? hearth::PointerDownAt(at, button, problem)
@@ -84,8 +83,11 @@ bool Pointer(hearth::World&, const CommandArgs& args, std::string& error) {
 
 bool Drag(hearth::World& world, const CommandArgs& args, std::string& error) {
   if (args.size() != 2 && args.size() != 3) return Usage(error, "usage: drag FROMPATH TOPATH [left|right|middle]");
-  hearth::GameObject* from = world.Find(args[0]);
-  hearth::GameObject* to = world.Find(args[1]);
+  if (!ReadName(args[0], error) || !ReadName(args[1], error)) return false;
+  const std::string& fromPath = args[0];
+  const std::string& toPath = args[1];
+  hearth::GameObject* from = world.Find(fromPath);
+  hearth::GameObject* to = world.Find(toPath);
   if (from == nullptr || to == nullptr) {
     error = "no active object '" + args[from == nullptr ? 0 : 1] + "'";
     return false;
@@ -97,7 +99,7 @@ bool Drag(hearth::World& world, const CommandArgs& args, std::string& error) {
   }
   std::string problem;
   if (hearth::DragWidget(*from, *to, button, problem)) return true;
-  error = "cannot drag '" + args[0] + "': " + problem;
+  error = "cannot drag '" + fromPath + "': " + problem;
   return false;
 }
 

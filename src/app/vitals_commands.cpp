@@ -1,9 +1,8 @@
 // The vitals' driver commands: damage, heal, set-defense and land.
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "framework/game_controller.h"
 #include "hearth/transform.h"
@@ -16,17 +15,6 @@ namespace {
 using Emberwild::HealthEventData;
 using Emberwild::PlayerEventHandler;
 
-bool ParseNumber(const std::string& text, float& value) {
-  double parsed = 0;
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (text.empty() || problem != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-    return false;
-  value = static_cast<float>(parsed);
-  return std::isfinite(value);
-}
-
-bool ParseAmount(const std::string& text, float& value) { return ParseNumber(text, value) && value >= 0; }
-
 PlayerEventHandler* FindPlayer(std::string& error) {
   PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();
   if (player == nullptr) error = "the scene has no player";
@@ -38,12 +26,11 @@ bool DamageCommand(hearth::World&, const std::vector<std::string>& args, std::st
   HealthEventData hit;
   float amount = 0;
   const bool pointed = args.size() == 4;
-  if ((args.size() != 1 && !pointed) || !ParseAmount(args[0], amount) ||
-      (pointed && (!ParseNumber(args[1], hit.HitPoint.x) || !ParseNumber(args[2], hit.HitPoint.y) ||
-                   !ParseNumber(args[3], hit.HitPoint.z)))) {
+  if (args.size() != 1 && !pointed) {
     error = "usage: damage AMOUNT [X Y Z] (AMOUNT a number from 0; X Y Z the world point of the hit)";
     return false;
   }
+  if (!ReadFloat(args[0], amount, error, 0) || (pointed && !ReadVector(args, 1, hit.HitPoint, error))) return false;
   PlayerEventHandler* player = FindPlayer(error);
   if (player == nullptr) return false;
   hit.Delta = -amount;
@@ -56,10 +43,11 @@ bool DamageCommand(hearth::World&, const std::vector<std::string>& args, std::st
 // heal AMOUNT: a gain through the player's ChangeHealth.
 bool HealCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   HealthEventData heal;
-  if (args.size() != 1 || !ParseAmount(args[0], heal.Delta)) {
+  if (args.size() != 1) {
     error = "usage: heal AMOUNT (a number from 0)";
     return false;
   }
+  if (!ReadFloat(args[0], heal.Delta, error, 0)) return false;
   PlayerEventHandler* player = FindPlayer(error);
   if (player == nullptr) return false;
   player->ChangeHealth.Try(heal);
@@ -69,12 +57,11 @@ bool HealCommand(hearth::World&, const std::vector<std::string>& args, std::stri
 // set-defense N: the hub's defence, as the worn pieces would sum it.
 bool SetDefenseCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   int defense = 0;
-  const std::string text = args.size() == 1 ? args[0] : "";
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), defense);
-  if (args.size() != 1 || text.empty() || problem != std::errc() || end != text.data() + text.size()) {
+  if (args.size() != 1) {
     error = "usage: set-defense N (a whole number)";
     return false;
   }
+  if (!ReadInt(args[0], defense, error)) return false;
   PlayerEventHandler* player = FindPlayer(error);
   if (player == nullptr) return false;
   player->Defense.Set(defense);
@@ -84,10 +71,11 @@ bool SetDefenseCommand(hearth::World&, const std::vector<std::string>& args, std
 // land SPEED: the hub's landing message, as the movement sends it.
 bool LandCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   float speed = 0;
-  if (args.size() != 1 || !ParseAmount(args[0], speed)) {
+  if (args.size() != 1) {
     error = "usage: land SPEED (units per second, from 0)";
     return false;
   }
+  if (!ReadFloat(args[0], speed, error, 0)) return false;
   PlayerEventHandler* player = FindPlayer(error);
   if (player == nullptr) return false;
   player->Land.Send(speed);

@@ -1,8 +1,8 @@
 // destroy, fell-tree and pickup: the world's mineable objects, terrain trees and pick-ups.
-#include <charconv>
 #include <string>
 #include <vector>
 
+#include "app/command_args.h"
 #include "app/commands.h"
 #include "hearth/game_object.h"
 #include "hearth/world.h"
@@ -17,14 +17,10 @@ using Emberwild::ItemPickup;
 using Emberwild::MineableObject;
 using Emberwild::TreeManager;
 
-bool ParseInt(const std::string& text, int& value) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && problem == std::errc() && end == text.data() + text.size();
-}
-
 MineableObject* FindMineable(hearth::World& world, const std::string& pathOrId) {
   int id = 0;
-  if (ParseInt(pathOrId, id)) {
+  std::string notAnId;
+  if (ReadInt(pathOrId, id, notAnId)) {
     for (hearth::Component* component : world.FindObjectsOfType(MineableObject::StaticType(), true)) {
       auto* mineable = static_cast<MineableObject*>(component);
       if (mineable->GetGameObject().GetInstanceID() == id) return mineable;
@@ -41,6 +37,7 @@ bool Destroy(hearth::World& world, const std::vector<std::string>& args, std::st
     error = "usage: destroy OBJECTPATH|ID";
     return false;
   }
+  if (!ReadName(args[0], error)) return false;
   MineableObject* mineable = FindMineable(world, args[0]);
   if (mineable == nullptr) {
     error = "no mineable object '" + args[0] + "'";
@@ -58,10 +55,11 @@ bool Destroy(hearth::World& world, const std::vector<std::string>& args, std::st
 // fell-tree INDEX: the terrain tree's choppable object is destroyed.
 bool FellTree(hearth::World& world, const std::vector<std::string>& args, std::string& error) {
   int index = 0;
-  if (args.size() != 1 || !ParseInt(args[0], index)) {
+  if (args.size() != 1) {
     error = "usage: fell-tree INDEX";
     return false;
   }
+  if (!ReadInt(args[0], index, error)) return false;
   auto* manager = static_cast<TreeManager*>(world.FindObjectOfType(TreeManager::StaticType(), true));
   if (manager == nullptr) {
     error = "the scene has no TreeManager";
@@ -81,6 +79,7 @@ bool Pickup(hearth::World& world, const std::vector<std::string>& args, std::str
     error = "usage: pickup OBJECTPATH";
     return false;
   }
+  if (!ReadName(args[0], error)) return false;
   hearth::GameObject* object = world.Find(args[0]);
   ItemPickup* pickup = object != nullptr ? object->GetComponent<ItemPickup>() : nullptr;
   if (pickup == nullptr) {

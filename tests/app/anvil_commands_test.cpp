@@ -115,7 +115,7 @@ TEST(AnvilCommands, RefuseBadWordsAndScenesWithoutAnAnvil) {
       {"load forge\nanvil-put Wood\n", "first frame"},
       {"load forge\nframes 1\nanvil-put Pebble\n", "no item named 'Pebble'"},
       {"load forge\nframes 1\nanvil-put Wood 3\n", "'Wood' has no \\\"Durability\\\""},
-      {"load forge\nframes 1\nanvil-put \"Wooden Club\" much\n", "bad durability 'much'"},
+      {"load forge\nframes 1\nanvil-put \"Wooden Club\" much\n", "anvil-put: expected a number, got 'much'"},
       {"load forge\nframes 1\nanvil-put\n", "usage: anvil-put ITEM [DURABILITY]"},
       {"load forge\nframes 1\nopen-anvil now\n", "usage: open-anvil"},
       {"load forge\nframes 1\nanvil-repair\n", "the repair button cannot be pressed now"},

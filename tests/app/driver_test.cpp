@@ -120,15 +120,15 @@ TEST(Driver, ABadLineIsAnErrorNamingItAndNothingRunsAfterIt) {
     const char* fragment;
   } cases[] = {
       {"load field\njump high\nstate\n", 2, "unknown command 'jump'"},
-      {"step soon\nstate\n", 1, "usage: step"},
-      {"frames -1\n", 1, "usage: frames"},
+      {"step soon\nstate\n", 1, "step: expected a number from 0 to 86400, got 'soon'"},
+      {"frames -1\n", 1, "frames: expected a whole number from 0 to 1000000, got '-1'"},
       {"load nowhere\nstate\n", 1, "no scene named 'nowhere'"},
       {"load broken\nstate\n", 1, "unknown component type 'Nope'"},
       {"state\nexpect scene.name ~ x\n", 2, "unknown operator"},
       {"expect scene.name == x\n", 1, "run 'state' first"},
       {"load field\ncall /Rock Transform Explode\n", 2, "no handler 'Explode'"},
       {"call /Nobody Transform x\n", 1, "no object '/Nobody'"},
-      {"set-pref int Jewels lots\n", 1, "not a 32-bit integer"},
+      {"set-pref int Jewels lots\n", 1, "set-pref: expected a whole number, got 'lots'"},
       {"state weather\n", 1, "unknown state section 'weather'"},
       {"load \"field\n", 1, "not closed"},
   };

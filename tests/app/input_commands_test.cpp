@@ -56,7 +56,7 @@ TEST_F(InputCommands, KeysAndFingersShowInTheInputSection) {
   EXPECT_EQ(input["mapping"], true);
 }
 
-TEST_F(InputCommands, BadWordsAreRefusedWithTheUsage) {
+TEST_F(InputCommands, BadWordsAreRefusedWithTheUsageOrWhatWasExpected) {
   struct Case {
     const char* command;
     Words args;
@@ -64,9 +64,9 @@ TEST_F(InputCommands, BadWordsAreRefusedWithTheUsage) {
   };
   const Case cases[] = {{"key", {"Spacebar", "down"}, "unknown key 'Spacebar'"},
                         {"key", {"E"}, "usage: key NAME"},
-                        {"mouse-move", {"1", "x"}, "usage: mouse-move"},
+                        {"mouse-move", {"1", "x"}, "expected a number, got 'x'"},
                         {"touch", {"press", "1", "2", "3"}, "usage: touch"},
-                        {"touch", {"down", "1.5", "2", "3"}, "usage: touch"},
+                        {"touch", {"down", "1.5", "2", "3"}, "expected a whole number, got '1.5'"},
                         {"type", {}, "usage: type"}};
   for (const Case& c : cases) {
     std::string error;

@@ -80,7 +80,7 @@ TEST_F(InventoryCommands, ItemsAreAddedAndRemovedByName) {
   EXPECT_EQ(inventory[1]["count"], 10);
   EXPECT_EQ(Section("hotbar")["slots"][0]["count"], 3) << "the hotbar is not where removals look";
   EXPECT_EQ(Fails(app::AddItemCommand, {"Inventory", "Wood"}), "usage: add-item COLLECTION NAME AMOUNT");
-  EXPECT_EQ(Fails(app::RemoveItemCommand, {"Wood", "many"}), "usage: remove-item NAME AMOUNT");
+  EXPECT_EQ(Fails(app::RemoveItemCommand, {"Wood", "many"}), "expected a whole number, got 'many'");
 }
 
 TEST_F(InventoryCommands, OpeningAndClosingGoThroughTheBoundHandlerAndItsGate) {
@@ -104,7 +104,7 @@ TEST_F(InventoryCommands, APressNeedsTheSlotsWindowOpen) {
   Run(app::AddItemCommand, {"Inventory", "Wood", "5"});
   EXPECT_NE(Fails(app::PressSlotCommand, {"Inventory", "0"}).find("its window is closed"), std::string::npos);
   EXPECT_EQ(Fails(app::PressSlotCommand, {"Backpack", "0"}), "no item container 'Backpack'");
-  EXPECT_EQ(Fails(app::PressSlotCommand, {"Hotbar", "6"}), "'Hotbar' has 6 slot(s); no slot '6'");
+  EXPECT_EQ(Fails(app::PressSlotCommand, {"Hotbar", "6"}), "expected a whole number from 0 to 5, got '6'");
   EXPECT_EQ(Fails(app::PressSlotCommand, {"Hotbar", "0", "sideways"}),
             "unknown word 'sideways' (shift, split, left, right, middle)");
 
@@ -146,7 +146,7 @@ TEST_F(InventoryCommands, ADragEndsOverAnotherSlotOrAPoint) {
   EXPECT_EQ(hotbar["selected"], nullptr);
   Run(app::DragSlotCommand, {"Hotbar", "1", "at", "640", "600", "split"});
   EXPECT_EQ(Section("hotbar")["slots"][1]["state"], "disabled") << "an empty slot after a drag";
-  EXPECT_NE(Fails(app::DragSlotCommand, {"Hotbar", "0", "at", "x", "1"}).find("two numbers"), std::string::npos);
+  EXPECT_NE(Fails(app::DragSlotCommand, {"Hotbar", "0", "at", "x", "1"}).find("expected a number, got 'x'"), std::string::npos);
   EXPECT_NE(Fails(app::DragSlotCommand, {"Hotbar", "0"}).find("usage: drag-slot"), std::string::npos);
 }
 

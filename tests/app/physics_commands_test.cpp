@@ -100,10 +100,19 @@ TEST_F(PhysicsCommands, JoystickWalksThePlayerWhereItFaces) {
   Frames(5);
   EXPECT_NEAR(player->Velocity.Get().Magnitude(), 0, 1e-3f);
 
-  for (const Words& bad : {Words{"2", "0"}, Words{"a", "1"}, Words{"1"}, Words{"0", "nan"}}) {
+  const struct {
+    Words args;
+    const char* error;
+  } bad[] = {
+      {{"2", "0"}, "expected a number from -1 to 1, got '2'"},
+      {{"a", "1"}, "expected a number from -1 to 1, got 'a'"},
+      {{"1"}, "usage: joystick X Y (each from -1 to 1)"},
+      {{"0", "nan"}, "expected a number from -1 to 1, got 'nan'"},
+  };
+  for (const auto& c : bad) {
     std::string error;
-    EXPECT_FALSE(app::JoystickCommand(world, bad, error));
-    EXPECT_EQ(error, "usage: joystick X Y (each from -1 to 1)");
+    EXPECT_FALSE(app::JoystickCommand(world, c.args, error));
+    EXPECT_EQ(error, c.error);
   }
 }
 
@@ -166,7 +175,7 @@ TEST_F(PhysicsCommands, RaycastReportsWhatTheViewMeets) {
   nlohmann::json printed;
   std::string error;
   EXPECT_FALSE(app::RaycastCommand(world, {"-1"}, printed, error));
-  EXPECT_EQ(error, "usage: raycast [DISTANCE]");
+  EXPECT_EQ(error, "expected a number from 0, got '-1'");
 }
 
 TEST_F(PhysicsCommands, PhysicsSectionCountsWhatTheWorldHolds) {

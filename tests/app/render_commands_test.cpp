@@ -68,11 +68,11 @@ TEST_F(SetDurability, BadRequestsAreRefusedWithAReason) {
   } cases[] = {
       {{"Inventory", "0"}, "usage"},
       {{"Nowhere", "0", "5"}, "no item container 'Nowhere'"},
-      {{"Inventory", "x", "5"}, "bad index"},
+      {{"Inventory", "x", "5"}, "expected a whole number, got 'x'"},
       {{"Inventory", "-1", "5"}, "no holder '-1'"},
       {{"Inventory", "9999", "5"}, "no holder '9999'"},
-      {{"Inventory", "0", "nan"}, "bad durability"},
-      {{"Inventory", "0", "5kg"}, "bad durability"},
+      {{"Inventory", "0", "nan"}, "expected a number, got 'nan'"},
+      {{"Inventory", "0", "5kg"}, "expected a number, got '5kg'"},
       {{"Inventory", "1", "5"}, "has no \"Durability\""},
       {{"Inventory", "2", "5"}, "is empty"},
   };

@@ -62,21 +62,30 @@ TEST_F(VitalsCommands, DamageHealDefenceAndFallsGoThroughThePlayersVitals) {
   EXPECT_EQ(vitals["present"], true);
 }
 
-TEST_F(VitalsCommands, BadWordsAreRefusedWithTheUsage) {
+TEST_F(VitalsCommands, BadWordsAreRefusedWithTheUsageOrWhatWasExpected) {
   const struct {
     std::string command;
     Words args;
+    std::string error;
   } cases[] = {
-      {"damage", {}},         {"damage", {"-5"}},        {"damage", {"nan"}},      {"damage", {"5", "1", "2"}},
-      {"damage", {"5", "1", "2", "z"}}, {"heal", {"inf"}}, {"heal", {"1", "2"}},    {"set-defense", {"1.5"}},
-      {"set-defense", {}},    {"land", {"-1"}},          {"land", {"fast"}},
+      {"damage", {}, "usage: damage"},
+      {"damage", {"-5"}, "expected a number from 0, got '-5'"},
+      {"damage", {"nan"}, "expected a number from 0, got 'nan'"},
+      {"damage", {"5", "1", "2"}, "usage: damage"},
+      {"damage", {"5", "1", "2", "z"}, "expected three numbers X Y Z, got '1 2 z'"},
+      {"heal", {"inf"}, "expected a number from 0, got 'inf'"},
+      {"heal", {"1", "2"}, "usage: heal"},
+      {"set-defense", {"1.5"}, "expected a whole number, got '1.5'"},
+      {"set-defense", {}, "usage: set-defense"},
+      {"land", {"-1"}, "expected a number from 0, got '-1'"},
+      {"land", {"fast"}, "expected a number from 0, got 'fast'"},
   };
   for (const auto& c : cases) {
     const app::CommandRunner* command = app::FindCommand(c.command);
     ASSERT_NE(command, nullptr) << c.command;
     std::string error;
     EXPECT_FALSE((*command)(world, c.args, error)) << c.command;
-    EXPECT_NE(error.find("usage: " + c.command), std::string::npos) << error;
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
   }
   EXPECT_FLOAT_EQ(Vitals()["health"].get<float>(), 100) << "nothing reached the vitals";
 }

@@ -103,7 +103,7 @@ TEST_F(WorldCommands, BadInputIsAnErrorThatChangesNothing) {
       {"destroy", {}, "usage: destroy OBJECTPATH|ID"},
       {"destroy", {"/Box 0"}, "no mineable object '/Box 0'"},
       {"destroy", {"12345"}, "no mineable object '12345'"},
-      {"fell-tree", {"x"}, "usage: fell-tree INDEX"},
+      {"fell-tree", {"x"}, "expected a whole number, got 'x'"},
       {"fell-tree", {"7"}, "tree 7 has no standing tree object"},
       {"pickup", {"/Rock"}, "no active pick-up '/Rock'"},
       {"pickup", {}, "usage: pickup OBJECTPATH"},
