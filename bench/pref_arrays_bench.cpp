@@ -11,8 +11,8 @@
 
 #include "hearth/log.h"
 #include "hearth/preferences.h"
-#include "persistence/base64.h"
-#include "persistence/pref_arrays.h"
+#include "storage/base64.h"
+#include "storage/pref_arrays.h"
 
 namespace {
 

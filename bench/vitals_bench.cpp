@@ -9,9 +9,9 @@
 #include "hearth/ui_image.h"
 #include "hearth/ui_rect_transform.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "player/damage_gui.h"
-#include "player/player_event_handler.h"
 #include "player/player_vitals.h"
 #include "player/player_vitals_gui.h"
 

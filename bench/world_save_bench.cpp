@@ -17,8 +17,8 @@
 #include "hearth/scene.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
-#include "persistence/pref_arrays.h"
 #include "persistence/world_save.h"
+#include "storage/pref_arrays.h"
 #include "world/mineable_object.h"
 
 namespace {

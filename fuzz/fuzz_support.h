@@ -20,7 +20,7 @@
 
 #include "hearth/log.h"
 #include "hearth/preferences.h"
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 
 namespace fuzz {
 

@@ -32,8 +32,8 @@
 #include "items/item_data.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
-#include "persistence/pref_arrays.h"
 #include "small_levels.h"
+#include "storage/pref_arrays.h"
 
 namespace {
 

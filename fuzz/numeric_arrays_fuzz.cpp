@@ -9,8 +9,8 @@
 
 #include "fuzz_support.h"
 #include "hearth/preferences.h"
-#include "persistence/base64.h"
-#include "persistence/pref_arrays.h"
+#include "storage/base64.h"
+#include "storage/pref_arrays.h"
 
 namespace {
 

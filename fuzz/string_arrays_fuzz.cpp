@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "hearth/preferences.h"
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 
 using Emberwild::ArrayReadError;
 using Emberwild::PrefArrays;

@@ -3,8 +3,8 @@
 
 #include "hearth/animator.h"
 #include "hearth/object.h"
+#include "hub/health_event_data.h"
 #include "player/entity_behaviour.h"
-#include "player/health_event_data.h"
 
 namespace Emberwild::AI {
 

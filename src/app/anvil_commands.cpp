@@ -7,12 +7,12 @@
 #include "app/commands.h"
 #include "crafting/anvil.h"
 #include "crafting/anvil_gui.h"
-#include "framework/game_controller.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "player/player_event_handler.h"
 
 namespace app {
 namespace {

@@ -9,14 +9,14 @@
 #include "app/commands.h"
 #include "building/building_piece.h"
 #include "building/player_builder.h"
-#include "framework/game_controller.h"
 #include "hearth/camera.h"
 #include "hearth/resources.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "player/player_event_handler.h"
 #include "player/player_movement.h"
 
 namespace app {

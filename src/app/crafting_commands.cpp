@@ -5,11 +5,11 @@
 #include "app/command_args.h"
 #include "app/commands.h"
 #include "crafting/smelting_station.h"
-#include "framework/game_controller.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
-#include "player/player_event_handler.h"
 
 namespace app {
 namespace {

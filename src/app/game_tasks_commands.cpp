@@ -10,8 +10,8 @@
 #include "hearth/preferences.h"
 #include "hearth/ui_text.h"
 #include "hearth/world.h"
-#include "persistence/pref_arrays.h"
 #include "rewards/gametask.h"
+#include "storage/pref_arrays.h"
 
 namespace app {
 namespace {

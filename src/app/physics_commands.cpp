@@ -6,12 +6,12 @@
 #include "app/command_args.h"
 #include "app/commands.h"
 #include "app/state_json.h"
-#include "framework/game_controller.h"
 #include "hearth/camera.h"
 #include "hearth/collider.h"
 #include "hearth/physics.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "player/player_movement.h"
 
 namespace app {

@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "hearth/preferences.h"
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 
 namespace app {
 namespace {

@@ -20,8 +20,8 @@
 #include "items/item_database.h"
 #include "levels/startup_items.h"
 #include "persistence/level_save.h"
-#include "persistence/pref_arrays.h"
 #include "persistence/world_save.h"
+#include "storage/pref_arrays.h"
 #include "world/item_pickup.h"
 #include "world/mainline_sys.h"
 

@@ -11,8 +11,8 @@
 #include "building/socket.h"
 #include "hearth/game_object.h"
 #include "hearth/world.h"
-#include "player/entity_event_handler.h"
-#include "player/player_event_handler.h"
+#include "hub/entity_event_handler.h"
+#include "hub/player_event_handler.h"
 
 namespace app {
 namespace {

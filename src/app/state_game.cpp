@@ -3,12 +3,12 @@
 
 #include "app/state.h"
 #include "app/state_json.h"
-#include "framework/game_controller.h"
 #include "framework/message_displayer.h"
+#include "framework/tipsys.h"
 #include "hearth/audio.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
-#include "rewards/tipsys.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 
 namespace app {
 namespace {

@@ -10,7 +10,7 @@
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
 #include "persistence/level_save.h"
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 
 namespace app {
 namespace {

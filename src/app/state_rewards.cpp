@@ -5,9 +5,9 @@
 #include "hearth/ads.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
+#include "hub/player_death_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/jewel_observer.h"
-#include "player/player_death_handler.h"
 #include "rewards/main_ui.h"
 #include "rewards/rewarded_ads_script.h"
 

@@ -4,11 +4,11 @@
 
 #include "app/state.h"
 #include "app/state_json.h"
-#include "framework/game_controller.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "player/damage_gui.h"
-#include "player/player_event_handler.h"
 #include "player/player_vitals_gui.h"
 
 namespace app {

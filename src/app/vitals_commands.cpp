@@ -4,10 +4,10 @@
 
 #include "app/command_args.h"
 #include "app/commands.h"
-#include "framework/game_controller.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 
 namespace app {
 namespace {

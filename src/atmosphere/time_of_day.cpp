@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "framework/game_controller.h"
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "hearth/time.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
 #include "inventory/inventory_controller.h"
-#include "persistence/stored_bounds.h"
+#include "storage/stored_bounds.h"
 
 namespace Emberwild {
 

@@ -6,13 +6,13 @@
 #include "building/building_holder.h"
 #include "building/building_piece.h"
 #include "building/socket.h"
-#include "framework/game_controller.h"
 #include "hearth/camera.h"
 #include "hearth/field_codec.h"
 #include "hearth/physics.h"
 #include "hearth/terrain.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 
 namespace Emberwild::Building {
 

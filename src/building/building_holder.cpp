@@ -7,7 +7,7 @@
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/world.h"
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 
 namespace Emberwild::Building {
 

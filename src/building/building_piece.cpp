@@ -12,7 +12,7 @@
 #include "hearth/physics.h"
 #include "hearth/terrain.h"
 #include "hearth/world.h"
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 
 namespace Emberwild::Building {
 

@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "building/building_piece.h"
-#include "framework/game_controller.h"
 #include "framework/message_displayer.h"
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
 #include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/item_container.h"

@@ -9,7 +9,7 @@
 #include "hearth/ui_button.h"
 #include "hearth/ui_image.h"
 #include "hearth/ui_text.h"
-#include "player/gui_behaviour.h"
+#include "inventory/gui_behaviour.h"
 
 namespace Emberwild {
 

@@ -5,9 +5,9 @@
 #include "framework/event_primitives.h"
 #include "hearth/animator.h"
 #include "hearth/ui_image.h"
+#include "inventory/gui_behaviour.h"
 #include "inventory/inventory_state.h"
 #include "inventory/item_container.h"
-#include "player/gui_behaviour.h"
 
 namespace Emberwild {
 

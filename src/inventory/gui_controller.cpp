@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "framework/game_controller.h"
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/log.h"
 #include "hearth/ui_event_system.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/item_container.h"
-#include "player/player_event_handler.h"
 
 namespace Emberwild {
 

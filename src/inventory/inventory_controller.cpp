@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "framework/game_controller.h"
 #include "framework/language.h"
+#include "framework/tipsys.h"
 #include "framework/window.h"
 #include "hearth/camera.h"
 #include "hearth/collider.h"
@@ -21,6 +21,8 @@
 #include "hearth/time.h"
 #include "hearth/ui_event_system.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "inventory/item_container.h"
 #include "inventory/item_drop_receiver.h"
@@ -28,8 +30,6 @@
 #include "items/item_database.h"
 #include "persistence/level_save.h"
 #include "persistence/world_save.h"
-#include "player/player_event_handler.h"
-#include "rewards/tipsys.h"
 
 namespace Emberwild {
 

@@ -12,10 +12,10 @@
 #include "framework/singleton_behaviour.h"
 #include "hearth/game_object.h"
 #include "hearth/math.h"
+#include "hub/health_event_data.h"
 #include "inventory/craft_data.h"
 #include "inventory/inventory_state.h"
 #include "items/item_holder.h"
-#include "player/health_event_data.h"
 
 namespace hearth {
 class Rigidbody;

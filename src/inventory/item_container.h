@@ -11,10 +11,10 @@
 #include "framework/reorderable_list.h"
 #include "framework/window.h"
 #include "hearth/transform.h"
+#include "inventory/gui_behaviour.h"
 #include "inventory/slot.h"
 #include "items/item_data.h"
 #include "items/item_holder.h"
-#include "player/gui_behaviour.h"
 
 namespace Emberwild {
 

@@ -11,20 +11,20 @@
 #include "hearth/preferences.h"
 #include "hearth/screen.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/hotbar_rule.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/item_holder.h"
 #include "persistence/level_save.h"
-#include "persistence/pref_arrays.h"
-#include "persistence/stored_bounds.h"
 #include "persistence/world_save.h"
-#include "player/player_event_handler.h"
 #include "player/player_movement.h"
 #include "player/player_vitals.h"
 #include "rewards/game_tasks.h"
 #include "rewards/gametask.h"
 #include "rewards/main_ui.h"
+#include "storage/pref_arrays.h"
+#include "storage/stored_bounds.h"
 
 namespace Emberwild {
 

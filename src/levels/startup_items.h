@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/event_primitives.h"
 #include "hearth/component.h"
 #include "hearth/field_codec.h"
-#include "framework/event_primitives.h"
 #include "hearth/game_object.h"
 #include "hearth/math.h"
 #include "hearth/routine.h"
-#include "persistence/stored_bounds.h"
+#include "storage/stored_bounds.h"
 
 namespace Emberwild {
 

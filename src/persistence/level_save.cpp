@@ -8,12 +8,12 @@
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
-#include "persistence/pref_arrays.h"
-#include "player/player_event_handler.h"
 #include "player/player_vitals.h"
 #include "rewards/main_ui.h"
+#include "storage/pref_arrays.h"
 
 namespace Emberwild {
 

@@ -6,7 +6,7 @@
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/transform.h"
-#include "player/player_event_handler.h"
+#include "hub/player_event_handler.h"
 
 namespace Emberwild {
 

@@ -4,8 +4,8 @@
 #include "hearth/math.h"
 #include "hearth/object.h"
 #include "hearth/ui_rect_transform.h"
-#include "player/gui_behaviour.h"
-#include "player/health_event_data.h"
+#include "hub/health_event_data.h"
+#include "inventory/gui_behaviour.h"
 #include "player/image_fader.h"
 
 namespace Emberwild {

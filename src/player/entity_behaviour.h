@@ -2,7 +2,7 @@
 /// Base of components that work for an entity: finds the entity's hub.
 
 #include "hearth/component.h"
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 
 namespace Emberwild {
 

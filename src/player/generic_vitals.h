@@ -2,8 +2,8 @@
 /// The health rule of every living thing: what a change does, and regeneration.
 
 #include "hearth/type_registry.h"
+#include "hub/health_event_data.h"
 #include "player/entity_behaviour.h"
-#include "player/health_event_data.h"
 
 namespace Emberwild {
 

@@ -1,8 +1,8 @@
 #pragma once
 /// Base of components that work for the player: finds the player's hub.
 
+#include "hub/player_event_handler.h"
 #include "player/entity_behaviour.h"
-#include "player/player_event_handler.h"
 
 namespace Emberwild {
 

@@ -1,8 +1,8 @@
 #include "player/player_input_buttons.h"
 
-#include "framework/game_controller.h"
 #include "hearth/game_object.h"
-#include "player/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "player/player_input_handler.h"
 
 namespace Emberwild {

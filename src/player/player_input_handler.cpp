@@ -4,6 +4,7 @@
 
 #include "crafting/anvil.h"
 #include "framework/language.h"
+#include "framework/tipsys.h"
 #include "framework/touch_joystick.h"
 #include "hearth/input.h"
 #include "hearth/log.h"
@@ -14,7 +15,6 @@
 #include "inventory/inventory_controller.h"
 #include "items/savable_item.h"
 #include "player/touch_look_pad.h"
-#include "rewards/tipsys.h"
 
 namespace Emberwild {
 

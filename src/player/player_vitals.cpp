@@ -5,7 +5,7 @@
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/time.h"
-#include "player/player_event_handler.h"
+#include "hub/player_event_handler.h"
 
 namespace Emberwild {
 

@@ -4,7 +4,7 @@
 #include "hearth/field_codec.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/player_event_handler.h"
 
 namespace Emberwild {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "framework/game_controller.h"
 #include "framework/message_displayer.h"
 #include "hearth/field_codec.h"
 #include "hearth/time.h"
-#include "player/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 
 namespace Emberwild {
 

@@ -3,7 +3,7 @@
 
 #include "framework/event_primitives.h"
 #include "hearth/type_registry.h"
-#include "player/health_event_data.h"
+#include "hub/health_event_data.h"
 
 namespace Emberwild {
 

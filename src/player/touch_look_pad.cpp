@@ -1,7 +1,7 @@
 #include "player/touch_look_pad.h"
 
-#include "framework/game_controller.h"
 #include "hearth/input.h"
+#include "hub/game_controller.h"
 #include "player/player_input_handler.h"
 
 namespace Emberwild::InputSystem {

@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "framework/tipsys.h"
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "inventory/inventory_controller.h"
-#include "persistence/pref_arrays.h"
 #include "rewards/main_ui.h"
-#include "rewards/tipsys.h"
+#include "storage/pref_arrays.h"
 
 namespace Emberwild {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "framework/language.h"
+#include "framework/tipsys.h"
 #include "hearth/field_codec.h"
 #include "hearth/preferences.h"
 #include "inventory/inventory_controller.h"
 #include "items/jewel_observer.h"
-#include "persistence/stored_bounds.h"
-#include "rewards/tipsys.h"
+#include "storage/stored_bounds.h"
 
 namespace Emberwild {
 

@@ -1,13 +1,13 @@
 #include "rewards/rewarded_ads_script.h"
 
+#include "framework/tipsys.h"
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "hearth/random.h"
 #include "hearth/world.h"
-#include "player/player_death_handler.h"
+#include "hub/player_death_handler.h"
 #include "rewards/main_ui.h"
-#include "rewards/tipsys.h"
 
 namespace Emberwild {
 

@@ -1,11 +1,11 @@
 #include "weapons/fp_object.h"
 
-#include "framework/game_controller.h"
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "items/savable_item.h"
-#include "player/player_event_handler.h"
 
 namespace Emberwild {
 

@@ -8,7 +8,7 @@
 #include "hearth/game_object.h"
 #include "hearth/log.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/player_event_handler.h"
 #include "weapons/fp_object.h"
 
 namespace Emberwild {

@@ -7,8 +7,8 @@
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
 #include "persistence/level_save.h"
-#include "persistence/pref_arrays.h"
 #include "persistence/world_save.h"
+#include "storage/pref_arrays.h"
 
 namespace Emberwild {
 

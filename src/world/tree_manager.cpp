@@ -10,9 +10,9 @@
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
 #include "persistence/level_save.h"
-#include "persistence/pref_arrays.h"
-#include "persistence/stored_bounds.h"
 #include "persistence/world_save.h"
+#include "storage/pref_arrays.h"
+#include "storage/stored_bounds.h"
 #include "world/mineable_object.h"
 
 namespace Emberwild {

@@ -4,7 +4,7 @@
 
 #include "hearth/animator.h"
 #include "hearth/world.h"
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 #include "player/entity_vitals.h"
 #include "support/health_change.h"
 

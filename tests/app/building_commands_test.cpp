@@ -10,10 +10,10 @@
 #include "app/commands.h"
 #include "app/state.h"
 #include "building/player_builder.h"
-#include "framework/game_controller.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
-#include "player/player_event_handler.h"
 #include "player/player_movement.h"
 #include "program_support.h"
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/state.h"
-#include "framework/game_controller.h"
 #include "hearth/collider.h"
 #include "hearth/rigidbody.h"
 #include "hearth/terrain.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "player/player_movement.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "hearth/preferences.h"
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "app/commands.h"
 #include "app/state.h"
-#include "framework/game_controller.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 
 namespace {
 

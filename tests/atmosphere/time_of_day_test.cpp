@@ -6,11 +6,11 @@
 #include <functional>
 #include <limits>
 
-#include "framework/game_controller.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
 #include "inventory/inventory_controller.h"
 
 namespace Emberwild {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "hearth/world.h"
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 
 namespace Emberwild::Building {
 namespace {

@@ -19,10 +19,10 @@
 #include "hearth/log.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "player/player_event_handler.h"
 #include "support/game_content.h"
 
 namespace crafting_test {

@@ -6,12 +6,12 @@
 
 #include "crafting/firelight.h"
 #include "crafting/smelting_scene.h"
-#include "framework/damage_area.h"
 #include "hearth/audio.h"
 #include "hearth/game_object.h"
 #include "hearth/light.h"
 #include "hearth/particle_system.h"
 #include "hearth/resources.h"
+#include "hub/damage_area.h"
 #include "items/collection_utils.h"
 
 namespace Emberwild {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "framework/tipsys.h"
 #include "framework/window.h"
 #include "hearth/collider.h"
 #include "hearth/physics.h"
@@ -11,7 +12,6 @@
 #include "hearth/rigidbody.h"
 #include "hearth/ui_event_system.h"
 #include "inventory/inventory_scene.h"
-#include "rewards/tipsys.h"
 
 namespace Emberwild {
 namespace {

@@ -12,13 +12,13 @@
 #include "hearth/log.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/item_container.h"
 #include "inventory/item_drop_receiver.h"
 #include "inventory/slot.h"
 #include "items/item_database.h"
-#include "player/player_event_handler.h"
 
 namespace inventory_test {
 

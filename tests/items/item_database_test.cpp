@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "framework/game_controller.h"
 #include "hearth/game_object.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
 
 namespace Emberwild {
 namespace {

@@ -16,19 +16,19 @@
 #include "hearth/log.h"
 #include "hearth/resources.h"
 #include "hearth/screen.h"
-#include "hearth/world.h"
 #include "hearth/ui_driver.h"
+#include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_keys.h"
 #include "inventory/item_container.h"
 #include "items/item_database.h"
 #include "persistence/level_save.h"
-#include "persistence/pref_arrays.h"
-#include "player/player_event_handler.h"
 #include "player/player_movement.h"
 #include "rewards/gametask.h"
 #include "rewards/main_ui.h"
+#include "storage/pref_arrays.h"
 
 namespace {
 

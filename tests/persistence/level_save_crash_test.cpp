@@ -16,7 +16,7 @@
 #include "hearth/preferences.h"
 #include "persistence/level_save.h"
 #include "persistence/level_save_scene.h"
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 #include "support/temp_dir.h"
 
 namespace Emberwild {

@@ -11,8 +11,8 @@
 #include "hearth/log.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
-#include "player/player_event_handler.h"
 
 namespace level_save_test {
 

@@ -12,8 +12,8 @@
 #include "hearth/preferences.h"
 #include "inventory/inventory_scene.h"
 #include "persistence/level_save_scene.h"
-#include "persistence/pref_arrays.h"
 #include "rewards/main_ui.h"
+#include "storage/pref_arrays.h"
 
 namespace Emberwild {
 namespace {

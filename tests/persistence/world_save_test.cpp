@@ -12,8 +12,8 @@
 #include "hearth/game_object.h"
 #include "hearth/preferences.h"
 #include "hearth/transform.h"
-#include "persistence/pref_arrays.h"
 #include "rewards/gametask.h"
+#include "storage/pref_arrays.h"
 #include "world/mineable_object.h"
 #include "world/world_scene.h"
 

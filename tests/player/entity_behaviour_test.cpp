@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "player/player_behaviour.h"
-#include "player/player_event_handler.h"
 
 namespace Emberwild {
 namespace {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/tipsys.h"
 #include "framework/touch_joystick.h"
 #include "hearth/input.h"
 #include "hearth/log.h"
@@ -15,14 +16,13 @@
 #include "hearth/ui_driver.h"
 #include "hearth/ui_fixture.h"
 #include "hearth/ui_text.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_data.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "player/player_event_handler.h"
 #include "player/player_input_buttons.h"
 #include "player/touch_look_pad.h"
-#include "rewards/tipsys.h"
 
 namespace Emberwild {
 namespace {

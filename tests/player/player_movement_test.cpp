@@ -11,7 +11,7 @@
 #include "hearth/collider.h"
 #include "hearth/log.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/player_event_handler.h"
 
 namespace Emberwild {
 namespace {

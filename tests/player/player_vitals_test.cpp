@@ -11,7 +11,7 @@
 #include "hearth/transform.h"
 #include "hearth/ui_text.h"
 #include "hearth/world.h"
-#include "player/player_event_handler.h"
+#include "hub/player_event_handler.h"
 #include "support/health_change.h"
 
 namespace Emberwild {

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "framework/tipsys.h"
 #include "hearth/preferences.h"
-#include "persistence/pref_arrays.h"
 #include "rewards/main_ui.h"
 #include "rewards/task_scene.h"
-#include "rewards/tipsys.h"
+#include "storage/pref_arrays.h"
 
 namespace Emberwild {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/tipsys.h"
 #include "hearth/log.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "hub/player_death_handler.h"
 #include "inventory/inventory_controller.h"
-#include "player/player_death_handler.h"
 #include "rewards/main_ui.h"
 #include "rewards/rewarded_ads_script.h"
-#include "rewards/tipsys.h"
 
 namespace rewards_test {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "framework/tipsys.h"
 #include "hearth/preferences.h"
 #include "hearth/ui_text.h"
-#include "persistence/pref_arrays.h"
-#include "rewards/tipsys.h"
+#include "storage/pref_arrays.h"
 #include "support/game_content.h"
 
 namespace rewards_test {

@@ -2,7 +2,7 @@
 // What the vitals tests share: a health change as a hub carries it, and a frame that adds up.
 
 #include "hearth/math.h"
-#include "player/health_event_data.h"
+#include "hub/health_event_data.h"
 
 namespace emberwild_test {
 

@@ -12,7 +12,7 @@
 #include "hearth/preferences.h"
 #include "inventory/inventory_scene.h"
 #include "items/savable_item.h"
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 #include "world/mainline_sys.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "framework/game_controller.h"
+#include "hub/game_controller.h"
 
 #include "framework/audio_utils.h"
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "items/item_database.h"
-#include "player/player_event_handler.h"
 
 namespace Emberwild {
 

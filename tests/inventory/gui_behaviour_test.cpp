@@ -1,10 +1,10 @@
-#include "player/gui_behaviour.h"
+#include "inventory/gui_behaviour.h"
 
 #include <gtest/gtest.h>
 
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/gui_controller.h"
-#include "player/player_event_handler.h"
 
 namespace Emberwild {
 namespace {

@@ -1,4 +1,4 @@
-#include "persistence/stored_bounds.h"
+#include "storage/stored_bounds.h"
 
 #include <gtest/gtest.h>
 

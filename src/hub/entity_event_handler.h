@@ -4,7 +4,7 @@
 #include "framework/event_primitives.h"
 #include "hearth/component.h"
 #include "hearth/math.h"
-#include "player/health_event_data.h"
+#include "hub/health_event_data.h"
 
 namespace Emberwild {
 

@@ -1,4 +1,4 @@
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
-#include "persistence/base64.h"
+#include "storage/base64.h"
 
 namespace Emberwild {
 namespace {

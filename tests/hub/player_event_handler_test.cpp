@@ -1,4 +1,4 @@
-#include "player/player_event_handler.h"
+#include "hub/player_event_handler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 
 namespace Emberwild {
 

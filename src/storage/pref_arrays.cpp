@@ -1,4 +1,4 @@
-#include "persistence/pref_arrays.h"
+#include "storage/pref_arrays.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 
 #include "hearth/log.h"
 #include "hearth/world.h"
-#include "persistence/base64.h"
+#include "storage/base64.h"
 
 namespace Emberwild {
 namespace {

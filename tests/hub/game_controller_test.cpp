@@ -1,4 +1,4 @@
-#include "framework/game_controller.h"
+#include "hub/game_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include "hearth/camera.h"
 #include "hearth/temp_content.h"
 #include "hearth/world.h"
+#include "hub/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "items/item_database.h"
-#include "player/player_event_handler.h"
 
 namespace Emberwild {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/damage_area.h"
+#include "hub/damage_area.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "hearth/game_object.h"
 #include "hearth/rigidbody.h"
 #include "hearth/world.h"
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 
 namespace Emberwild {
 namespace {

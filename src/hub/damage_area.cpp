@@ -1,4 +1,4 @@
-#include "framework/damage_area.h"
+#include "hub/damage_area.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "hearth/game_object.h"
 #include "hearth/random.h"
 #include "hearth/time.h"
-#include "player/entity_event_handler.h"
+#include "hub/entity_event_handler.h"
 
 namespace Emberwild {
 

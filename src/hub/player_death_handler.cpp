@@ -1,4 +1,4 @@
-#include "player/player_death_handler.h"
+#include "hub/player_death_handler.h"
 
 #include "hearth/field_codec.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "hearth/transform.h"
-#include "player/entity_event_handler.h"
-#include "player/raycast_data.h"
+#include "hub/entity_event_handler.h"
+#include "hub/raycast_data.h"
 
 namespace Emberwild {
 

@@ -1,4 +1,4 @@
-#include "persistence/base64.h"
+#include "storage/base64.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rewards/tipsys.h"
+#include "framework/tipsys.h"
 
 #include "hearth/field_codec.h"
 #include "hearth/log.h"

@@ -1,4 +1,4 @@
-#include "player/gui_behaviour.h"
+#include "inventory/gui_behaviour.h"
 
 #include "hearth/game_object.h"
 #include "inventory/gui_controller.h"

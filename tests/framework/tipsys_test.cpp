@@ -1,4 +1,4 @@
-#include "rewards/tipsys.h"
+#include "framework/tipsys.h"
 
 #include <gtest/gtest.h>
 
