@@ -28,8 +28,6 @@
 #include "inventory/item_drop_receiver.h"
 #include "inventory/slot.h"
 #include "items/item_database.h"
-#include "persistence/level_save.h"
-#include "persistence/world_save.h"
 
 namespace Emberwild {
 
@@ -303,21 +301,26 @@ void InventoryController::RemoveItemsFromCollection(std::string_view collection)
 
 // ---------------------------------------------------------------- saving
 
+Message<InventoryController&, LevelSaveRequest>& InventoryController::SaveRequested() {
+  static Message<InventoryController&, LevelSaveRequest> requests;
+  return requests;
+}
+
 // Saves run only at rare events, so each is followed by the release of what nothing uses.
 void InventoryController::GetInventoryItem() {
-  WriteLevelSave(*this, LevelSaveKind::Full, GetWorld().Prefs());
+  SaveRequested().Send(*this, LevelSaveRequest::Full);
   GetWorld().GetResources().ReleaseUnused(true);
 }
 
 void InventoryController::SavebagItem() {
-  WriteLevelSave(*this, LevelSaveKind::Bag, GetWorld().Prefs());
+  SaveRequested().Send(*this, LevelSaveRequest::Bag);
   GetWorld().GetResources().ReleaseUnused(false);
 }
 
-void InventoryController::DelData() { DeleteAllSavedData(GetWorld().Prefs()); }
+void InventoryController::DelData() { SaveRequested().Send(*this, LevelSaveRequest::DeleteAll); }
 
-void InventoryController::SaveBuildData() { WriteBuildData(*this, GetWorld().Prefs()); }
+void InventoryController::SaveBuildData() { SaveRequested().Send(*this, LevelSaveRequest::Buildings); }
 
-void InventoryController::saveStonesData() { WriteStonesData(*this, GetWorld().Prefs()); }
+void InventoryController::saveStonesData() { SaveRequested().Send(*this, LevelSaveRequest::Stones); }
 
 }  // namespace Emberwild

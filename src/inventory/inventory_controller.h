@@ -32,6 +32,15 @@ class SavableItem;
 class Slot;
 class SmeltingStation;
 
+/// The saves the controller's save handlers ask for.
+enum class LevelSaveRequest {
+  Full,       ///< `GetInventoryItem`
+  Bag,        ///< `SavebagItem`
+  DeleteAll,  ///< `DelData`
+  Buildings,  ///< `SaveBuildData`
+  Stones,     ///< `saveStonesData`
+};
+
 /// One per level scene, reached through `Instance()`.
 class InventoryController : public SingletonBehaviour<InventoryController> {
   HEARTH_TYPE(InventoryController, hearth::Behaviour)
@@ -104,6 +113,10 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   void SaveBuildData();
   /// The stone save: the mined objects' identifiers.
   void saveStonesData();
+
+  /// Where the save handlers send their requests, for every controller; the saves of
+  /// src/persistence serve them from the program's start, so this folder names no save code.
+  static Message<InventoryController&, LevelSaveRequest>& SaveRequested();
 
   /// Bound handler: tries `SetState` with a state given by name ("Normal") or number ("1").
   bool TrySetState(const std::string& state);

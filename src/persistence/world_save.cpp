@@ -22,12 +22,6 @@
 
 namespace Emberwild {
 
-namespace WorldKeys {
-std::string Building(std::string_view levelName, int index, std::string_view suffix) {
-  return LevelKeys::Station(levelName, index, suffix);
-}
-}  // namespace WorldKeys
-
 bool IsPlainTemplateName(std::string_view name) {
   if (name.empty() || name.front() == '.' || name.front() == ' ') return false;
   if (name.find("..") != std::string_view::npos) return false;
@@ -36,10 +30,6 @@ bool IsPlainTemplateName(std::string_view name) {
     if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7f) return false;
   }
   return hearth::Resources::IsSafePath(std::string(WorldKeys::BuildingFolder) + std::string(name));
-}
-
-void AppendOnce(std::vector<int>& list, int value) {
-  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/world_keys.h"
+
 namespace hearth {
 class Preferences;
 class World;
@@ -14,25 +16,6 @@ class World;
 namespace Emberwild {
 
 class InventoryController;
-
-/// The suffixes of the world keys, exactly as stored.
-namespace WorldKeys {
-inline constexpr std::string_view BuildingCount = "buildingCount";
-inline constexpr std::string_view BuildName = "buildName";
-inline constexpr std::string_view BuildPosition = "buildPos";
-inline constexpr std::string_view BuildRotation = "buildRot";
-inline constexpr std::string_view DestroyTrees = "destroyTrees";
-inline constexpr std::string_view DestroyStones = "destroyStones";
-inline constexpr std::string_view GeneBox = "GeneBox";
-
-/// The folder the pieces' templates are loaded from.
-inline constexpr std::string_view BuildingFolder = "Building/";
-/// The name of every restored building holder.
-inline constexpr std::string_view RestoredHolderName = "Building_bk";
-
-/// Level name + building index in decimal + suffix: "Forest0buildName".
-std::string Building(std::string_view levelName, int index, std::string_view suffix);
-}  // namespace WorldKeys
 
 /// Whether a stored piece name may be looked up under "Building/": a plain file name, with no
 /// path separator, no "..", no drive or absolute form and no control character.
@@ -57,8 +40,5 @@ int RestoreBuildData(InventoryController& inventory, hearth::Preferences& prefs)
 /// stored identifiers to the controller's `destroyStones` so the next stone save keeps them.
 /// The objects destroyed.
 int RestoreStoneData(InventoryController& inventory, hearth::Preferences& prefs);
-
-/// Appends `value` unless the list holds it already.
-void AppendOnce(std::vector<int>& list, int value);
 
 }  // namespace Emberwild

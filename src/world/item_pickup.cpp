@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "framework/message_displayer.h"
 #include "hearth/game_object.h"
 #include "hearth/log.h"
 #include "hearth/ui_text.h"
 #include "hearth/world.h"
-#include "framework/message_displayer.h"
 #include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/item_container.h"

@@ -6,9 +6,9 @@
 #include "hearth/preferences.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
-#include "persistence/level_save.h"
-#include "persistence/world_save.h"
+#include "storage/level_keys.h"
 #include "storage/pref_arrays.h"
+#include "storage/world_keys.h"
 
 namespace Emberwild {
 

@@ -8,7 +8,7 @@
 #include "hearth/transform.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
-#include "persistence/world_save.h"
+#include "storage/world_keys.h"
 
 std::span<const std::pair<const char*, int>> hearth::EnumNames<Emberwild::ToolPurpose>::Get() {
   static constexpr std::pair<const char*, int> names[] = {{"CutWood", 0}, {"BreakRocks", 1}};

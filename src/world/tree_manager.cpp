@@ -9,10 +9,10 @@
 #include "hearth/transform.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
-#include "persistence/level_save.h"
-#include "persistence/world_save.h"
+#include "storage/level_keys.h"
 #include "storage/pref_arrays.h"
 #include "storage/stored_bounds.h"
+#include "storage/world_keys.h"
 #include "world/mineable_object.h"
 
 namespace Emberwild {

@@ -465,3 +465,40 @@ TEST(InventoryControllerDrop, AThrownCopyFliesAlongTheViewSpinningAtItsLimitAndM
 
 }  // namespace
 }  // namespace Emberwild
+
+namespace Emberwild {
+namespace {
+
+// ---------------------------------------------------------------- save requests
+
+struct HeardRequest {
+  InventoryController* inventory;
+  LevelSaveRequest request;
+  bool operator==(const HeardRequest&) const = default;
+};
+
+std::vector<HeardRequest> s_Heard;
+void Hear(InventoryController& inventory, LevelSaveRequest request) { s_Heard.push_back({&inventory, request}); }
+
+TEST(InventoryControllerSaves, EachSaveHandlerSendsItsOwnRequestWithItsController) {
+  InventoryScene scene;
+  using Listener = Callback<void(InventoryController&, LevelSaveRequest)>;
+  s_Heard.clear();
+  InventoryController::SaveRequested().AddListener(Listener::Bind<&Hear>());
+  InventoryController& inventory = scene.Inventory();
+  inventory.GetInventoryItem();
+  inventory.SavebagItem();
+  inventory.DelData();
+  inventory.SaveBuildData();
+  inventory.saveStonesData();
+  InventoryController::SaveRequested().RemoveListener(Listener::Bind<&Hear>());
+  inventory.GetInventoryItem();
+  EXPECT_EQ(s_Heard, (std::vector<HeardRequest>{{&inventory, LevelSaveRequest::Full},
+                                                {&inventory, LevelSaveRequest::Bag},
+                                                {&inventory, LevelSaveRequest::DeleteAll},
+                                                {&inventory, LevelSaveRequest::Buildings},
+                                                {&inventory, LevelSaveRequest::Stones}}));
+}
+
+}  // namespace
+}  // namespace Emberwild
