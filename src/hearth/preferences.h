@@ -64,6 +64,11 @@ class PreferencesBatch {
   bool Commit();
   /// Number of writes waiting for Commit.
   std::size_t PendingCount() const { return m_Changes.size(); }
+  /// Keeps the first `count` writes and drops the later ones, so one part of a larger save
+  /// that fails takes back only its own writes (`count` from PendingCount before the part).
+  void Truncate(std::size_t count) {
+    if (count < m_Changes.size()) m_Changes.resize(count);
+  }
 
  private:
   friend class Preferences;

@@ -306,6 +306,15 @@ Message<InventoryController&, LevelSaveRequest>& InventoryController::SaveReques
   return requests;
 }
 
+Message<InventoryController&, LevelSaveRequest, hearth::PreferencesBatch&>& InventoryController::SaveQueued() {
+  static Message<InventoryController&, LevelSaveRequest, hearth::PreferencesBatch&> queued;
+  return queued;
+}
+
+void InventoryController::QueueSave(LevelSaveRequest request, hearth::PreferencesBatch& batch) {
+  SaveQueued().Send(*this, request, batch);
+}
+
 // Saves run only at rare events, so each is followed by the release of what nothing uses.
 void InventoryController::GetInventoryItem() {
   SaveRequested().Send(*this, LevelSaveRequest::Full);

@@ -18,6 +18,7 @@
 #include "items/item_holder.h"
 
 namespace hearth {
+class PreferencesBatch;
 class Rigidbody;
 }  // namespace hearth
 
@@ -117,6 +118,11 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   /// Where the save handlers send their requests, for every controller; the saves of
   /// src/persistence serve them from the program's start, so this folder names no save code.
   static Message<InventoryController&, LevelSaveRequest>& SaveRequested();
+  /// Queues the save `request` names into `batch`, as one part of a larger save that the
+  /// caller commits (a refused value takes back that part only); `DeleteAll` queues nothing.
+  void QueueSave(LevelSaveRequest request, hearth::PreferencesBatch& batch);
+  /// Where QueueSave sends its requests; served by the saves of src/persistence.
+  static Message<InventoryController&, LevelSaveRequest, hearth::PreferencesBatch&>& SaveQueued();
 
   /// Bound handler: tries `SetState` with a state given by name ("Normal") or number ("1").
   bool TrySetState(const std::string& state);

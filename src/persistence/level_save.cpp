@@ -72,8 +72,8 @@ Lists CollectLists(const InventoryController& inventory) {
 // store never holds half of one save beside half of another.
 class SaveWriter {
  public:
-  SaveWriter(hearth::Preferences& prefs, std::string_view levelName)
-      : m_Batch(prefs.BeginBatch()), m_Level(levelName) {}
+  SaveWriter(hearth::PreferencesBatch& batch, std::string_view levelName)
+      : m_Batch(batch), m_Mark(batch.PendingCount()), m_Level(levelName) {}
 
   std::string Key(std::string_view suffix) const { return LevelKeys::Level(m_Level, suffix); }
   std::string Key(int station, std::string_view suffix) const { return LevelKeys::Station(m_Level, station, suffix); }
@@ -94,18 +94,17 @@ class SaveWriter {
     m_Ok = PrefArrays::SetVector3(key, value, m_Batch) && m_Ok;
   }
 
-  bool Commit(hearth::Preferences& prefs) {
-    if (!m_Ok) {
-      hearth::Log::Error("[InventoryController] - The level " + m_Level + " was not saved: a value was refused.");
-      return false;
-    }
-    if (m_Batch.Commit()) return true;
-    hearth::Log::Error("[InventoryController] - The level " + m_Level + " was not saved: " + prefs.LastError());
+  // A refused value takes back this save's writes, and only these.
+  bool Finish() {
+    if (m_Ok) return true;
+    m_Batch.Truncate(m_Mark);
+    hearth::Log::Error("[InventoryController] - The level " + m_Level + " was not saved: a value was refused.");
     return false;
   }
 
  private:
-  hearth::PreferencesBatch m_Batch;
+  hearth::PreferencesBatch& m_Batch;
+  std::size_t m_Mark = 0;
   std::string m_Level;
   bool m_Ok = true;
 };
@@ -177,7 +176,7 @@ void WriteLists(const Lists& lists, SaveWriter& out) {
 
 }  // namespace
 
-bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::Preferences& prefs) {
+bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::PreferencesBatch& batch) {
   // An inert inventory made no holders: saving it would wipe the saved collections.
   if (inventory.Database() == nullptr) {
     hearth::Log::Error("[InventoryController] - The level " + inventory.SceneName +
@@ -186,13 +185,21 @@ bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
   }
   hearth::World& world = inventory.GetWorld();
   const Lists lists = CollectLists(inventory);
-  SaveWriter out(prefs, inventory.SceneName);
+  SaveWriter out(batch, inventory.SceneName);
   WriteAnvil(world, out);
   const std::vector<SmeltingStation*> stations = FindSmeltingStations(world);
   for (std::size_t i = 0; i < stations.size(); ++i) WriteStation(*stations[i], static_cast<int>(i), out);
   if (kind == LevelSaveKind::Full) WritePlayer(world, inventory, out);
   WriteLists(lists, out);
-  return out.Commit(prefs);
+  return out.Finish();
+}
+
+bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::Preferences& prefs) {
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  if (!QueueLevelSave(inventory, kind, batch)) return false;
+  if (batch.Commit()) return true;
+  hearth::Log::Error("[InventoryController] - The level " + inventory.SceneName + " was not saved: " + prefs.LastError());
+  return false;
 }
 
 bool DeleteAllSavedData(hearth::Preferences& prefs) {

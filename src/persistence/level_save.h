@@ -10,6 +10,7 @@
 
 namespace hearth {
 class Preferences;
+class PreferencesBatch;
 }  // namespace hearth
 
 namespace Emberwild {
@@ -25,6 +26,9 @@ enum class LevelSaveKind {
 /// Writes one save of the controller's level into `prefs` as one batch; false (logged, store
 /// unchanged) when a value was refused or the store failed.
 bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::Preferences& prefs);
+/// The same save queued into `batch` as one part of a larger save; false (logged, nothing of it
+/// queued) when a value was refused. The caller commits.
+bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::PreferencesBatch& batch);
 
 /// Removes every key of `prefs` in one commit, and forgets the run's jewel count with them.
 bool DeleteAllSavedData(hearth::Preferences& prefs);

@@ -32,9 +32,31 @@ void Serve(InventoryController& inventory, LevelSaveRequest request) {
   }
 }
 
+// A part of a larger save: queued, the asker commits.
+void Queue(InventoryController& inventory, LevelSaveRequest request, hearth::PreferencesBatch& batch) {
+  switch (request) {
+    case LevelSaveRequest::Full:
+      QueueLevelSave(inventory, LevelSaveKind::Full, batch);
+      return;
+    case LevelSaveRequest::Bag:
+      QueueLevelSave(inventory, LevelSaveKind::Bag, batch);
+      return;
+    case LevelSaveRequest::DeleteAll:
+      return;
+    case LevelSaveRequest::Buildings:
+      QueueBuildData(inventory, batch);
+      return;
+    case LevelSaveRequest::Stones:
+      QueueStonesData(inventory, batch);
+      return;
+  }
+}
+
 [[maybe_unused]] const bool s_Serving = [] {
   InventoryController::SaveRequested().AddListener(
       Callback<void(InventoryController&, LevelSaveRequest)>::Bind<&Serve>());
+  InventoryController::SaveQueued().AddListener(
+      Callback<void(InventoryController&, LevelSaveRequest, hearth::PreferencesBatch&)>::Bind<&Queue>());
   return true;
 }();
 

@@ -37,13 +37,13 @@ namespace {
 using Building::BuildingHolder;
 using Building::BuildingPiece;
 
-bool CommitOrLog(hearth::PreferencesBatch& batch, bool ok, hearth::Preferences& prefs, const std::string& level,
+void LogRefused(const std::string& level, std::string_view what) {
+  hearth::Log::Error("[InventoryController] - The " + std::string(what) + " of " + level +
+                     " were not saved: a value was refused.");
+}
+
+bool CommitOrLog(hearth::PreferencesBatch& batch, hearth::Preferences& prefs, const std::string& level,
                  std::string_view what) {
-  if (!ok) {
-    hearth::Log::Error("[InventoryController] - The " + std::string(what) + " of " + level +
-                       " were not saved: a value was refused.");
-    return false;
-  }
   if (batch.Commit()) return true;
   hearth::Log::Error("[InventoryController] - The " + std::string(what) + " of " + level +
                      " were not saved: " + prefs.LastError());
@@ -191,10 +191,10 @@ bool RestoreBuilding(hearth::World& world, PieceSource& pieces, const std::strin
 
 }  // namespace
 
-bool WriteBuildData(InventoryController& inventory, hearth::Preferences& prefs) {
+bool QueueBuildData(InventoryController& inventory, hearth::PreferencesBatch& batch) {
   const std::string& level = inventory.SceneName;
   const std::vector<BuildingHolder*> holders = hearth::FindObjectsOfType<BuildingHolder>(true);
-  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  const std::size_t mark = batch.PendingCount();
   bool ok = true;
   batch.SetInt(LevelKeys::Level(level, WorldKeys::BuildingCount), static_cast<int>(holders.size()));
   for (std::size_t b = 0; b < holders.size(); ++b) {
@@ -207,15 +207,30 @@ bool WriteBuildData(InventoryController& inventory, hearth::Preferences& prefs) 
                                         batch) && ok;
   }
   ok = PrefArrays::SetIntArray(LevelKeys::Level(level, WorldKeys::DestroyTrees), inventory.m_detroyTrees, batch) && ok;
-  return CommitOrLog(batch, ok, prefs, level, "buildings");
+  if (ok) return true;
+  batch.Truncate(mark);
+  LogRefused(level, "buildings");
+  return false;
+}
+
+bool QueueStonesData(InventoryController& inventory, hearth::PreferencesBatch& batch) {
+  const std::string& level = inventory.SceneName;
+  const std::size_t mark = batch.PendingCount();
+  if (PrefArrays::SetIntArray(LevelKeys::Level(level, WorldKeys::DestroyStones), inventory.destroyStones, batch))
+    return true;
+  batch.Truncate(mark);
+  LogRefused(level, "mined stones");
+  return false;
+}
+
+bool WriteBuildData(InventoryController& inventory, hearth::Preferences& prefs) {
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  return QueueBuildData(inventory, batch) && CommitOrLog(batch, prefs, inventory.SceneName, "buildings");
 }
 
 bool WriteStonesData(InventoryController& inventory, hearth::Preferences& prefs) {
-  const std::string& level = inventory.SceneName;
   hearth::PreferencesBatch batch = prefs.BeginBatch();
-  const bool ok =
-      PrefArrays::SetIntArray(LevelKeys::Level(level, WorldKeys::DestroyStones), inventory.destroyStones, batch);
-  return CommitOrLog(batch, ok, prefs, level, "mined stones");
+  return QueueStonesData(inventory, batch) && CommitOrLog(batch, prefs, inventory.SceneName, "mined stones");
 }
 
 int RestoreBuildData(InventoryController& inventory, hearth::Preferences& prefs) {

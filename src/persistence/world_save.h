@@ -10,6 +10,7 @@
 
 namespace hearth {
 class Preferences;
+class PreferencesBatch;
 class World;
 }  // namespace hearth
 
@@ -26,6 +27,11 @@ bool IsPlainTemplateName(std::string_view name);
 bool WriteBuildData(InventoryController& inventory, hearth::Preferences& prefs);
 /// The stone save: "destroyStones" in one batch; false (logged) when the store failed.
 bool WriteStonesData(InventoryController& inventory, hearth::Preferences& prefs);
+/// The building save queued into `batch` as one part of a larger save; false (logged, nothing
+/// of it queued) when a value was refused. The caller commits.
+bool QueueBuildData(InventoryController& inventory, hearth::PreferencesBatch& batch);
+/// The stone save queued into `batch`, as QueueBuildData.
+bool QueueStonesData(InventoryController& inventory, hearth::PreferencesBatch& batch);
 
 /// The most buildings and pieces one building restore makes, whatever the stored count says.
 inline constexpr int kMaxRestoredBuildings = 4096;

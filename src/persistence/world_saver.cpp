@@ -2,11 +2,12 @@
 
 #include "hearth/log.h"
 #include "inventory/inventory_controller.h"
+#include "persistence/world_save.h"
 
 namespace Emberwild {
 
 namespace {
-using SaveCallback = Callback<void(WorldSave)>;
+using SaveCallback = Callback<void(WorldSave, hearth::PreferencesBatch&)>;
 }  // namespace
 
 HEARTH_REGISTER(WorldSaver) {}
@@ -24,13 +25,13 @@ void WorldSaver::OnDestroy() {
   if (m_Tasks) m_Tasks->WorldSaveRequested.RemoveListener(SaveCallback::Bind<&WorldSaver::On_WorldSaveRequested>(this));
 }
 
-void WorldSaver::On_WorldSaveRequested(WorldSave save) {
+void WorldSaver::On_WorldSaveRequested(WorldSave save, hearth::PreferencesBatch& batch) {
   InventoryController* inventory = InventoryController::Instance();
   if (inventory == nullptr) return;
   if (save == WorldSave::Building)
-    inventory->SaveBuildData();
+    QueueBuildData(*inventory, batch);
   else
-    inventory->saveStonesData();
+    QueueStonesData(*inventory, batch);
 }
 
 }  // namespace Emberwild

@@ -11,8 +11,8 @@ namespace Emberwild {
 class WorldSaver : public hearth::Behaviour {
   HEARTH_TYPE(WorldSaver, hearth::Behaviour)
  public:
-  /// Runs one world save of the scene's inventory controller.
-  void On_WorldSaveRequested(WorldSave save);
+  /// Queues one world save of the scene's inventory controller into the task's batch.
+  void On_WorldSaveRequested(WorldSave save, hearth::PreferencesBatch& batch);
 
  protected:
   void Start() override;

@@ -6,6 +6,8 @@
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
+#include "hearth/resources.h"
+#include "hearth/world.h"
 #include "inventory/inventory_controller.h"
 #include "rewards/main_ui.h"
 #include "storage/pref_arrays.h"
@@ -66,10 +68,17 @@ bool Gametask::CompleteTask(GameTaskId task) {
 
   // The marker goes first, so a raise from inside the steps below finds the task complete.
   marker.SetActive(true);
-  if (Tipsys* tips = Tipsys::Instance()) tips->showtips(std::string(GameTaskTip(*info, GetWorld().Prefs())));
-  PayJewels(info->jewels);
-  RefleshTask();
-  RunExtraSaves(*info);
+  hearth::Preferences& prefs = GetWorld().Prefs();
+  if (Tipsys* tips = Tipsys::Instance()) tips->showtips(std::string(GameTaskTip(*info, prefs)));
+  // Jewels, flags and saves in one commit: a kill between them would keep the reward without
+  // the save it belongs to.
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  PayJewels(info->jewels, batch);
+  StoreFlags(&batch);
+  RunExtraSaves(*info, batch);
+  if (!batch.Commit())
+    hearth::Log::Error(fmt::format("[Gametask] - Task {0} was not saved: {1}", static_cast<int>(task), prefs.LastError()));
+  if (info->fullSave) GetWorld().GetResources().ReleaseUnused(true);
   return true;
 }
 
@@ -78,7 +87,10 @@ bool Gametask::IsComplete(GameTaskId task) const {
   return index < Tasks.size() && Tasks[index] && Tasks[index]->ActiveSelf();
 }
 
-void Gametask::RefleshTask() {
+void Gametask::RefleshTask() { StoreFlags(nullptr); }
+
+// The flags go to `batch` when given, else straight to the store.
+void Gametask::StoreFlags(hearth::PreferencesBatch* batch) {
   if (!HasLevel()) return;
   hearth::Preferences& prefs = GetWorld().Prefs();
   const std::string key = FlagsKey();
@@ -99,7 +111,8 @@ void Gametask::RefleshTask() {
     Taskbool.push_back(i < stored.size() && stored[i]);
   }
   ShowCollectibleCount(true);
-  PrefArrays::SetBoolArray(key, Taskbool, prefs);
+  if (batch != nullptr) PrefArrays::SetBoolArray(key, Taskbool, *batch);
+  else PrefArrays::SetBoolArray(key, Taskbool, prefs);
 }
 
 std::string Gametask::FlagsKey() const { return SceneName.empty() ? std::string() : SceneName + kFlagsSuffix; }
@@ -125,21 +138,22 @@ void Gametask::ShowCollectibleCount(bool evenZero) {
   genboxCount->m_Text = std::to_string(count);
 }
 
-void Gametask::PayJewels(int jewels) {
+void Gametask::PayJewels(int jewels, hearth::PreferencesBatch& batch) {
   MainUi::AddJewels(jewels);
   if (MainUi* wallet = MainUi::Instance()) {
-    wallet->refleshJewels();
+    wallet->PublishJewelsInto(batch);
     return;
   }
   // No wallet in the scene: the next one reads the count from the store, so keep the reward there.
-  GetWorld().Prefs().SetInt(kJewelsKey, MainUi::myJewels);
+  batch.SetInt(kJewelsKey, MainUi::myJewels);
 }
 
-void Gametask::RunExtraSaves(const GameTaskInfo& info) {
+void Gametask::RunExtraSaves(const GameTaskInfo& info, hearth::PreferencesBatch& batch) {
   if (info.fullSave)
-    if (InventoryController* inventory = InventoryController::Instance()) inventory->GetInventoryItem();
-  if (info.buildingSave) WorldSaveRequested.Send(WorldSave::Building);
-  if (info.stoneSave) WorldSaveRequested.Send(WorldSave::Stone);
+    if (InventoryController* inventory = InventoryController::Instance())
+      inventory->QueueSave(LevelSaveRequest::Full, batch);
+  if (info.buildingSave) WorldSaveRequested.Send(WorldSave::Building, batch);
+  if (info.stoneSave) WorldSaveRequested.Send(WorldSave::Stone, batch);
 }
 
 void Gametask::WarnOnce(bool& reported, std::string_view text) {

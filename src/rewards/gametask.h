@@ -12,6 +12,10 @@
 #include "hearth/ui_text.h"
 #include "rewards/game_tasks.h"
 
+namespace hearth {
+class PreferencesBatch;
+}  // namespace hearth
+
 namespace Emberwild {
 
 /// A save of the world that a finished task asks for after its flags are stored.
@@ -30,12 +34,14 @@ class Gametask : public SingletonBehaviour<Gametask> {
   /// Shows how many of the level's collectible the inventory holds; may be empty.
   hearth::Ref<hearth::Text> genboxCount;
 
-  /// Sent by `CompleteTask` after the flags are stored and the full save has run, once per
-  /// world save the task's row asks for (building, then stone); the world save listens.
-  Message<WorldSave> WorldSaveRequested;
+  /// Sent by `CompleteTask` after the jewels, the flags and the full save are queued, once per
+  /// world save the task's row asks for (building, then stone), with the completion's one
+  /// batch: the world save listens and queues its keys there, and the task commits them all.
+  Message<WorldSave, hearth::PreferencesBatch&> WorldSaveRequested;
 
   /// Completes a task: shows its marker, tips, pays and stores the flags, then runs the extra
-  /// saves. False, and nothing happens, when the task is already complete or cannot be recorded.
+  /// saves, all stored in one commit, so a crash keeps the whole completion or none of it.
+  /// False, and nothing happens, when the task is already complete or cannot be recorded.
   bool CompleteTask(GameTaskId task);
   /// Whether the task's marker is shown.
   bool IsComplete(GameTaskId task) const;
@@ -51,8 +57,9 @@ class Gametask : public SingletonBehaviour<Gametask> {
   bool HasLevel();
   void LoadFlags();
   void ShowCollectibleCount(bool evenZero);
-  void PayJewels(int jewels);
-  void RunExtraSaves(const GameTaskInfo& info);
+  void PayJewels(int jewels, hearth::PreferencesBatch& batch);
+  void StoreFlags(hearth::PreferencesBatch* batch);
+  void RunExtraSaves(const GameTaskInfo& info, hearth::PreferencesBatch& batch);
   void WarnOnce(bool& reported, std::string_view text);
 
   bool m_ReportedNoLevel = false;

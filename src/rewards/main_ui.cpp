@@ -70,11 +70,20 @@ int MainUi::AddJewels(int count) {
 }
 
 void MainUi::refleshJewels() {
-  if (!Jewels) return;
+  if (ShowAndMirror()) GetWorld().Prefs().SetInt(kStoredKey, myJewels);
+}
+
+void MainUi::PublishJewelsInto(hearth::PreferencesBatch& batch) {
+  if (ShowAndMirror()) batch.SetInt(kStoredKey, myJewels);
+}
+
+// The label and the stacks; false, with nothing done, without a label.
+bool MainUi::ShowAndMirror() {
+  if (!Jewels) return false;
   Jewels->m_Text = std::to_string(myJewels);
   const hearth::Scene* scene = GetWorld().ActiveScene();
   if (scene == nullptr || scene->Name() != kMapScene) MirrorInInventory();
-  GetWorld().Prefs().SetInt(kStoredKey, myJewels);
+  return true;
 }
 
 // A stack at 0 still counts as the mirror, so a later reward refills it rather than making a

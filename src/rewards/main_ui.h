@@ -6,6 +6,10 @@
 #include "hearth/game_object.h"
 #include "hearth/ui_text.h"
 
+namespace hearth {
+class PreferencesBatch;
+}  // namespace hearth
+
 namespace Emberwild {
 
 /// One on the level map and on each level. While one lives, every "Jewel" taken out of a
@@ -30,6 +34,8 @@ class MainUi : public SingletonBehaviour<MainUi> {
   /// Publishes the count: the label, every "Jewel" stack of the inventory (one is made when
   /// there is none, outside the level map) and the stored "myJewels". Nothing without a label.
   void refleshJewels();
+  /// refleshJewels with the stored count queued in `batch`, so a larger save commits it with the rest.
+  void PublishJewelsInto(hearth::PreferencesBatch& batch);
   /// Bound to the map button: shows the map panel when it is hidden.
   void openMap();
   /// Bound to a locked level: tells the player how to unlock it.
@@ -40,6 +46,7 @@ class MainUi : public SingletonBehaviour<MainUi> {
   void OnDestroy() override;
 
  private:
+  bool ShowAndMirror();
   void MirrorInInventory();
 };
 

@@ -181,7 +181,7 @@ TEST(GametaskComplete, TheTipIsInTheStoredLanguage) {
   }
 }
 
-TEST(GametaskComplete, TheExtraSavesRunAfterTheFlagsAreStoredAsTheTaskAsks) {
+TEST(GametaskComplete, TheExtraSavesAreQueuedAfterTheFlagsAndStoredWithThemInOneCommit) {
   struct Case {
     const char* level;
     GameTaskId task;
@@ -202,24 +202,27 @@ TEST(GametaskComplete, TheExtraSavesRunAfterTheFlagsAreStoredAsTheTaskAsks) {
     // The full save writes the inventory's names; nothing else in this level does.
     const std::string fullSaveKey = std::string(c.level) + "inventoryItme";
     std::vector<WorldSave> saves;
-    std::vector<std::optional<Flags>> storedAtSave;
-    std::vector<bool> fullSavedAtSave;
-    const Callback<void(WorldSave)> listener([&](WorldSave save) {
-      saves.push_back(save);
-      storedAtSave.push_back(scene.Stored());
-      fullSavedAtSave.push_back(scene.world->Prefs().HasKey(fullSaveKey));
-    });
+    std::vector<bool> storedAtSave;
+    std::vector<std::size_t> queuedAtSave;
+    const Callback<void(WorldSave, hearth::PreferencesBatch&)> listener(
+        [&](WorldSave save, hearth::PreferencesBatch& batch) {
+          saves.push_back(save);
+          storedAtSave.push_back(scene.Stored().has_value() || scene.world->Prefs().HasKey(fullSaveKey));
+          queuedAtSave.push_back(batch.PendingCount());
+        });
     scene.Tasks().WorldSaveRequested.AddListener(listener);
 
     ASSERT_TRUE(scene.Tasks().CompleteTask(c.task));
 
     const int index = static_cast<int>(c.task);
     EXPECT_EQ(scene.world->Prefs().HasKey(fullSaveKey), c.fullSave) << c.level << " " << index;
+    ASSERT_TRUE(scene.Stored().has_value()) << c.level << " " << index;
+    EXPECT_TRUE(scene.Stored()->at(static_cast<std::size_t>(index))) << c.level << " " << index;
     EXPECT_EQ(saves, c.worldSaves) << c.level << " " << index;
     for (std::size_t i = 0; i < saves.size(); ++i) {
-      ASSERT_TRUE(storedAtSave[i].has_value()) << index;
-      EXPECT_TRUE(storedAtSave[i]->at(static_cast<std::size_t>(index))) << c.level << " " << index;
-      EXPECT_TRUE(fullSavedAtSave[i]) << c.level << " " << index << ": the full save comes first";
+      EXPECT_FALSE(storedAtSave[i]) << c.level << " " << index << ": nothing is stored before the one commit";
+      // The flags and the full save's eight lists are queued before the world saves.
+      EXPECT_GE(queuedAtSave[i], 9u) << c.level << " " << index;
     }
   }
 }
