@@ -211,10 +211,7 @@ Action EnterAction(const std::string& level) {
 Action SoakPlayer::Enter(const std::string& level) { return EnterAction(level); }
 
 Action SoakPlayer::Leave() {
-  Action action{.name = "leave"};
-  // Leaving with a building preview standing is a known fault being mended elsewhere.
-  if (!Section(m_World, "preview")["piece"].is_null()) action.lines = {"build none", "step 0.1"};
-  action.lines.push_back("leave");
+  Action action{.name = "leave", .lines = {"leave"}};
   // The level map holds no items: what the level held is checked when it is entered again.
   action.check = Action::Check::Left;
   if (Chance(0.7f)) {
@@ -224,7 +221,6 @@ Action SoakPlayer::Leave() {
     action.check = Action::Check::Restored;
     action.level = level;
   }
-  AllowTime(action, 0.1);
   return action;
 }
 
