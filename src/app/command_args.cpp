@@ -11,10 +11,10 @@ constexpr std::size_t kShownBytes = 40;
 
 // The word as an error quotes it: cut at a whole character, so a hostile line stays short.
 std::string Quoted(const std::string& word) {
-  if (word.size() <= kShownBytes) return "'" + word + "'";
+  if (word.size() <= kShownBytes) return fmt::format("'{}'", word);
   std::size_t cut = kShownBytes;
   while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
-  return "'" + word.substr(0, cut) + "...'";
+  return fmt::format("'{}...'", word.substr(0, cut));
 }
 
 template <class T>
@@ -26,7 +26,7 @@ std::string Range(bool hasMin, T min, bool hasMax, T max) {
 }
 
 bool Refuse(std::string& error, const std::string& expected, const std::string& word) {
-  error = "expected " + expected + ", got " + Quoted(word);
+  error = fmt::format("expected {}, got {}", expected, Quoted(word));
   return false;
 }
 
