@@ -196,6 +196,22 @@ Finding CheckFile(sqlite3* db, bool readOnly, bool* isNew) {
   return {};
 }
 
+// integrity_check can pass a file whose keys no longer sort as their tree says, and then a
+// lookup misses a key that a scan lists: every key must be found by its own name.
+Finding CheckKeysFound(sqlite3* db) {
+  std::string missing;
+  if (!QueryText(db,
+                 "SELECT count(*) FROM preferences AS listed WHERE NOT EXISTS "
+                 "(SELECT 1 FROM preferences AS found WHERE found.key = listed.key)",
+                 &missing)) {
+    return QueryFailed(db);
+  }
+  if (missing != "0") {
+    return Damaged("damaged database (" + missing + " stored keys cannot be found by their names)");
+  }
+  return {};
+}
+
 std::string WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
   return path.string() + std::string(suffix);
 }
@@ -286,10 +302,16 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem
     return fail(std::move(check));
   }
   std::string reason;
-  if (options.readOnly) {
-    if (!store->Prepare(&reason)) {
-      return fail(Refused(reason));
+  // A table of another shape is refused here, before the journal switch below writes to the file.
+  if (!isNew && !store->Prepare(&reason)) {
+    return fail(Refused(reason));
+  }
+  if (!isNew) {
+    if (Finding keys = CheckKeysFound(db); keys.failure != OpenFailure::None) {
+      return fail(std::move(keys));
     }
+  }
+  if (options.readOnly) {
     message.clear();
     why = OpenFailure::None;
     return store;
@@ -309,7 +331,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return fail(std::move(createError));
   }
-  if (!store->Prepare(&reason)) {
+  if (isNew && !store->Prepare(&reason)) {
     return fail(Refused(reason));
   }
   // Without a fresh copy the game still plays; only a later restore would go further back.

@@ -294,5 +294,40 @@ TEST(PreferencesRestore, ASecondRestoreOfTheSameSecondKeepsTheFirstDamagedFile) 
   EXPECT_TRUE(fs::exists(dir.Path() / "prefs.sqlite3.damaged-20261225-221900-2"));
 }
 
+
+// ---- Files the fuzzer found -------------------------------------------------
+
+struct FoundFile {
+  const char* name;
+  OpenFailure failure;
+  const char* said;
+};
+
+class StoreFoundByFuzzer : public ::testing::TestWithParam<FoundFile> {};
+
+// Opening for play and for reading alike must refuse these, and leave every byte as it was.
+TEST_P(StoreFoundByFuzzer, IsRefusedAndLeftUntouched) {
+  const FoundFile& found = GetParam();
+  TempDir dir;
+  const fs::path path = dir.Path() / PreferencesFileName;
+  fs::copy_file(fs::path(EMBERWILD_SOURCE_DIR) / "fuzz/regressions/damaged_store" / found.name, path);
+  const auto before = ReadBytes(path);
+  for (bool readOnly : {false, true}) {
+    std::string error;
+    OpenFailure failure = OpenFailure::None;
+    auto store = SqlitePreferences::Open(path, PreferencesOpenOptions{.readOnly = readOnly}, &error, &failure);
+    EXPECT_EQ(store, nullptr) << (readOnly ? "read-only" : "for play");
+    EXPECT_EQ(failure, found.failure) << error;
+    EXPECT_NE(error.find(found.said), std::string::npos) << error;
+  }
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreFoundByFuzzer,
+    ::testing::Values(FoundFile{"listed_keys_not_found_though_the_full_check_passes", OpenFailure::Damaged,
+                                "cannot be found by their names"},
+                      FoundFile{"another_table_shape", OpenFailure::Refused, "text_value"}));
+
 }  // namespace
 }  // namespace hearth
