@@ -34,6 +34,11 @@ bool Whole(const std::string& word, const char* end) { return !word.empty() && e
 
 }  // namespace
 
+bool Usage(std::string& error, const char* usage) {
+  error = usage;
+  return false;
+}
+
 namespace detail {
 
 bool ReadWhole(const std::string& word, long long min, long long max, bool minShown, bool maxShown, long long& value,

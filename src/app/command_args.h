@@ -26,6 +26,9 @@ bool ReadWhole(const std::string& word, long long min, long long max, bool minSh
 bool ReadReal(const std::string& word, double min, double max, bool narrowToFloat, double& value, std::string& error);
 }  // namespace detail
 
+/// Sets `error` to the command's usage line and answers false, for a wrong number of words.
+bool Usage(std::string& error, const char* usage);
+
 /// A whole number from `min` to `max` (decimal digits, a leading '-', nothing else).
 template <std::integral T>
 bool ReadInt(const std::string& word, T& value, std::string& error,

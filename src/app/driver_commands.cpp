@@ -20,11 +20,6 @@
 namespace app {
 namespace {
 
-bool Usage(std::string& error, const char* usage) {
-  error = usage;
-  return false;
-}
-
 // ---------------------------------------------------------------- world and store
 
 // The driver's own commands take the context, so the world does not flush after them: a

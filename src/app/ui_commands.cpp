@@ -11,11 +11,6 @@
 namespace app {
 namespace {
 
-bool Usage(std::string& error, const char* usage) {
-  error = usage;
-  return false;
-}
-
 bool Call(hearth::World& world, const CommandArgs& args, std::string& error) {
   if (args.size() < 3) return Usage(error, "usage: call OBJECTPATH COMPONENT HANDLER [ARGS]");
   if (!ReadName(args[0], error) || !ReadName(args[1], error) || !ReadName(args[2], error)) return false;
