@@ -16,6 +16,7 @@
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/item_holder.h"
+#include "items/savable_item.h"
 #include "persistence/level_save.h"
 #include "persistence/world_save.h"
 #include "player/player_movement.h"
@@ -110,6 +111,25 @@ int StackOf(const InventoryController& inventory, StoredBounds& bounds, const st
   return bounds.Clamp(key, count, 1, std::max(data->StackSize(), 1));
 }
 
+std::vector<std::shared_ptr<SavableItem>> ItemsOf(const std::vector<std::shared_ptr<ItemHolder>>& holders) {
+  std::vector<std::shared_ptr<SavableItem>> items;
+  items.reserve(holders.size());
+  for (const std::shared_ptr<ItemHolder>& holder : holders)
+    items.push_back(holder != nullptr ? holder->CurrentItem() : nullptr);
+  return items;
+}
+
+// The holder that received a new item since `before` was taken; null when the add only grew
+// a stack that was already there (that item keeps its own values).
+ItemHolder* FirstNewItem(const std::vector<std::shared_ptr<ItemHolder>>& holders,
+                         const std::vector<std::shared_ptr<SavableItem>>& before) {
+  for (std::size_t i = 0; i < holders.size() && i < before.size(); ++i) {
+    if (holders[i] == nullptr || !holders[i]->HasItem()) continue;
+    if (holders[i]->CurrentItem() != before[i]) return holders[i].get();
+  }
+  return nullptr;
+}
+
 // Entries past the last place have nowhere to go.
 template <typename T>
 std::size_t Placeable(const std::vector<T>& entries, std::size_t places, StoredBounds& bounds, const std::string& key) {
@@ -197,14 +217,15 @@ void StartupItems::RestoreInventory(InventoryController& inventory) {
     // A count below 1 is no stack: nothing to add, and the holder of this index is left alone.
     const int amount = count != nullptr ? StackOf(inventory, m_Bounds, countsKey, names[i], *count) : 0;
     if (amount <= 0) continue;
+    const std::vector<std::shared_ptr<SavableItem>> before = ItemsOf(inventory.m_InventoryCollection);
     int added = 0;
     if (inventory.AddItemToCollection(names[i], amount, kInventory, added)) ++m_Report.inventoryEntries;
-    // The game looks at holder i, the entry's index, not at the holder the item went to: after
-    // a skipped "Jewel" the saved durability finds an empty holder and the item keeps its own.
-    const std::shared_ptr<ItemHolder>* holder = At(inventory.m_InventoryCollection, i);
+    // The entry's index is not its holder: a skipped "Jewel" or a merged stack moves every later
+    // item down, and holder i would then be empty or hold another item.
+    ItemHolder* holder = FirstNewItem(inventory.m_InventoryCollection, before);
     const float* durability = At(durabilities, i);
-    if (hasDurabilities && holder != nullptr && *holder != nullptr && durability != nullptr)
-      RestoreDurability(**holder, *durability, m_Bounds, durabilitiesKey);
+    if (hasDurabilities && holder != nullptr && durability != nullptr)
+      RestoreDurability(*holder, *durability, m_Bounds, durabilitiesKey);
   }
 }
 

@@ -167,8 +167,8 @@ TEST_F(StartupTest, LaterVisitAfterAnEmptyDeathSaveGivesOnlyJewelsAndTheHotbarIt
   EXPECT_FALSE(startup->Report().firstVisit);
 }
 
-// The saved durability is looked for on the holder of the entry's index: after a skipped
-// "Jewel" every item lands one holder lower and keeps its default durability.
+// Each restored item gets the durability saved with it, wherever it lands: a skipped "Jewel",
+// an entry with no stack or an unknown name, or a stack that merged moves later items down.
 struct DurabilityCase {
   const char* label;
   std::vector<std::string> names;
@@ -179,7 +179,7 @@ struct DurabilityCase {
 
 class InventoryDurability : public StartupTest, public ::testing::WithParamInterface<DurabilityCase> {};
 
-TEST_P(InventoryDurability, FollowsTheEntrysIndex) {
+TEST_P(InventoryDurability, GoesToTheItemItWasSavedWith) {
   const DurabilityCase& c = GetParam();
   Texts(Keys::InventoryItems, c.names);
   Ints(Keys::InventoryCounts, c.counts);
@@ -198,17 +198,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DurabilityCase{"inPlace", {"Stone Hatchet", "Wood", "Stone Pickaxe"}, {1, 6, 1}, {40, 0, 30},
                        {{"Stone Hatchet", 1, 40}, {"Wood", 6, -1}, {"Stone Pickaxe", 1, 30}}},
-        DurabilityCase{"jewelFirst", {"Jewel", "Stone Hatchet"}, {5, 1}, {0, 40}, {{"Stone Hatchet", 1, 100}}},
+        DurabilityCase{"jewelFirst", {"Jewel", "Stone Pickaxe"}, {5, 1}, {0, 40}, {{"Stone Pickaxe", 1, 40}}},
         DurabilityCase{"jewelFirstThenTwo",
                        {"Jewel", "Stone Hatchet", "Stone Pickaxe"},
                        {5, 1, 1},
                        {0, 40, 30},
-                       {{"Stone Hatchet", 1, 100}, {"Stone Pickaxe", 1, 100}}},
-        DurabilityCase{"negativeCount", {"Wood", "Stone Hatchet"}, {-5, 1}, {0, 40}, {{"Stone Hatchet", 1, 100}}},
+                       {{"Stone Hatchet", 1, 40}, {"Stone Pickaxe", 1, 30}}},
+        DurabilityCase{"mergedStackThenTool", {"Wood", "Wood", "Stone Pickaxe"}, {4, 5, 1}, {0, 0, 35},
+                       {{"Wood", 9, -1}, {"Stone Pickaxe", 1, 35}}},
+        DurabilityCase{"negativeCount", {"Wood", "Stone Hatchet"}, {-5, 1}, {0, 40}, {{"Stone Hatchet", 1, 40}}},
         DurabilityCase{"noDurabilityKey", {"Stone Hatchet"}, {1}, {}, {{"Stone Hatchet", 1, 100}}},
         DurabilityCase{"unknownAndShortCounts", {"Moonstone", "Stone Hatchet", "Wood"}, {1, 1}, {0, 25, 0},
-                       {{"Stone Hatchet", 1, 100}}}),
+                       {{"Stone Hatchet", 1, 25}}}),
     [](const ::testing::TestParamInfo<DurabilityCase>& param) { return std::string(param.param.label); });
+
+// A stored vital outside 0..100 comes back at the nearer end, each through its own key.
+struct VitalCase {
+  const char* label;
+  std::string_view key;
+  float stored;
+  Emberwild::Value<float> Emberwild::PlayerEventHandler::*vital;
+  float expected;
+};
+
+class StoredVital : public StartupTest, public ::testing::WithParamInterface<VitalCase> {};
+
+TEST_P(StoredVital, ComesBackWithinItsRange) {
+  const VitalCase& c = GetParam();
+  ASSERT_TRUE(Prefs().SetFloat(Key(c.key), c.stored));
+  Load("forest2");
+  // Just past the player's restore, before the needs drain or health regenerates by a whole point.
+  Run(0.15);
+  auto* hub = hearth::FindObjectOfType<Emberwild::PlayerEventHandler>(true);
+  ASSERT_NE(hub, nullptr);
+  EXPECT_NEAR((hub->*c.vital).Get(), c.expected, 0.5f);
+  EXPECT_TRUE(log.Contains(hearth::LogLevel::Warning, "'" + Key(c.key) + "'")) << "warned of the key";
+}
+
+using Emberwild::PlayerEventHandler;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredVital,
+    ::testing::Values(VitalCase{"healthAbove", Keys::PlayerHealth, 500, &PlayerEventHandler::Health, 100},
+                      VitalCase{"healthBelow", Keys::PlayerHealth, -20, &PlayerEventHandler::Health, 0},
+                      VitalCase{"thirstBelow", Keys::PlayerThirst, -40, &PlayerEventHandler::Thirst, 0},
+                      VitalCase{"thirstAbove", Keys::PlayerThirst, 1e30f, &PlayerEventHandler::Thirst, 100},
+                      VitalCase{"hungerAbove", Keys::PlayerHunger, 1000, &PlayerEventHandler::Hunger, 100},
+                      VitalCase{"hungerBelow", Keys::PlayerHunger, -0.5f, &PlayerEventHandler::Hunger, 0}),
+    [](const ::testing::TestParamInfo<VitalCase>& param) { return std::string(param.param.label); });
 
 TEST_F(StartupTest, SavedHotbarKeepsItsPlacesBeforeTheStartingHotbarItems) {
   Texts(Keys::HotbarItems, {"null", "Stone Hatchet", "null"});
