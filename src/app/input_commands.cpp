@@ -1,4 +1,4 @@
-// The driver's keys, mouse, typed text and fingers, fed to hearth::Input as a window would;
+// The driver's keys, mouse, wheel, typed text and fingers, fed to hearth::Input as a window would;
 // and the input state section.
 #include <nlohmann/json.hpp>
 
@@ -35,6 +35,20 @@ bool MouseMoveCommand(hearth::World&, const std::vector<std::string>& args, std:
   }
   if (!ReadFloat(args[0], dx, error) || !ReadFloat(args[1], dy, error)) return false;
   hearth::Input::MoveMouseBy({dx, dy});
+  return true;
+}
+
+// A wheel gives a few steps a frame; a larger turn than this is no wheel.
+constexpr float kMostWheelSteps = 1000;
+
+bool ScrollCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+  float steps = 0;
+  if (args.size() != 1) {
+    error = "usage: scroll STEPS (mouse wheel steps for the next frame, up positive, -1000 to 1000)";
+    return false;
+  }
+  if (!ReadFloat(args[0], steps, error, -kMostWheelSteps, kMostWheelSteps)) return false;
+  hearth::Input::Scroll(steps);
   return true;
 }
 
@@ -91,6 +105,7 @@ void WriteInput(hearth::World&, nlohmann::json& section) {
 
 CommandEntry key("key", KeyCommand);
 CommandEntry mouseMove("mouse-move", MouseMoveCommand);
+CommandEntry scroll("scroll", ScrollCommand);
 CommandEntry type("type", TypeCommand);
 CommandEntry touch("touch", TouchCommand);
 StateSection inputSection("input", WriteInput);

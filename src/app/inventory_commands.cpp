@@ -12,11 +12,15 @@
 #include "hearth/ui_driver.h"
 #include "hearth/ui_event_system.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/gui_controller.h"
+#include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_keys.h"
 #include "inventory/item_container.h"
 #include "inventory/slot.h"
+#include "items/savable_item.h"
 
 namespace app {
 namespace {
@@ -225,6 +229,16 @@ void WriteInventory(hearth::World& world, nlohmann::json& section) {
 
 void WriteHotbar(hearth::World& world, nlohmann::json& section) {
   WriteCollection(world, section, "Hotbar", &InventoryController::m_HotbarCollection);
+  if (!section["present"].get<bool>()) return;
+  auto* hotbar = static_cast<Emberwild::Hotbar*>(world.FindObjectOfType(Emberwild::Hotbar::StaticType(), true));
+  const int index = hotbar != nullptr ? hotbar->SelectedIndex() : -1;
+  const hearth::Image* frame = hotbar != nullptr ? hotbar->Frame() : nullptr;
+  section["selectedSlot"] = index >= 0 ? nlohmann::json(index) : nlohmann::json(nullptr);
+  section["lastIndex"] = hotbar != nullptr ? nlohmann::json(hotbar->LastIndex()) : nlohmann::json(nullptr);
+  section["frameShown"] = frame != nullptr && frame->IsActiveAndEnabled();
+  Emberwild::PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();
+  const std::shared_ptr<Emberwild::SavableItem> equipped = player != nullptr ? player->EquippedItem.Get() : nullptr;
+  section["equipped"] = equipped != nullptr ? nlohmann::json(equipped->Name()) : nlohmann::json(nullptr);
 }
 
 void WriteEquipment(hearth::World& world, nlohmann::json& section) {

@@ -161,6 +161,8 @@ class Activity {
   void AddStopTryer(TryerDelegate tryer) { m_StopTryers.Add(std::move(tryer)); }
   void AddStartListener(Listener listener) { m_OnStart.Add(std::move(listener)); }
   void AddStopListener(Listener listener) { m_OnStop.Add(std::move(listener)); }
+  void RemoveStartListener(const Listener& listener) { m_OnStart.Remove(listener); }
+  void RemoveStopListener(const Listener& listener) { m_OnStop.Remove(listener); }
 
   /// Starts when every start tryer agrees. Without start tryers it refuses and logs a warning.
   bool TryStart();

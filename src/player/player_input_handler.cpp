@@ -12,7 +12,9 @@
 #include "hearth/time.h"
 #include "hearth/ui_event_system.h"
 #include "hearth/world.h"
+#include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
+#include "inventory/slot.h"
 #include "items/savable_item.h"
 #include "player/touch_look_pad.h"
 
@@ -26,6 +28,7 @@ HEARTH_REGISTER(PlayerInputHandler) {
   fields.Add("Setting", &PlayerInputHandler::Setting);
   fields.Add("GameTask", &PlayerInputHandler::GameTask);
   fields.Add("zhiyin", &PlayerInputHandler::zhiyin);
+  fields.Add("HotbarObj", &PlayerInputHandler::HotbarObj);
   fields.Add("m_LockCursor", &PlayerInputHandler::m_LockCursor);
   fields.Handler("attack", &PlayerInputHandler::attack);
   fields.Handler("AimTouch", &PlayerInputHandler::AimTouch);
@@ -94,6 +97,7 @@ bool PlayerInputHandler::CanMove(const PlayerEventHandler& player) { return Inve
 // ---------------------------------------------------------------- creation
 
 void PlayerInputHandler::Awake() {
+  if (!HotbarObj) HotbarObj = hearth::FindObjectOfType<Hotbar>(true);
   if (PlayerEventHandler* player = Player())
     player->PlaceObject.AddListener(Attempt<>::Listener::Bind<&PlayerInputHandler::On_PlaceObject>(this));
   // Without a mapping (the input reports why) there is no per-frame work; the buttons still work.
@@ -196,6 +200,9 @@ void PlayerInputHandler::attack() {
   PlayerEventHandler* player = Player();
   if (player == nullptr || !CanMove(*player)) return;
   player->AttackOnce.Try();
+  // Whatever the attempt answered, the held item's count and wear may have changed.
+  if (!HotbarObj) HotbarObj = hearth::FindObjectOfType<Hotbar>(true);
+  if (Slot* selected = HotbarObj ? HotbarObj->SelectedSlot() : nullptr) selected->Refresh();
 }
 
 void PlayerInputHandler::AimTouch() {

@@ -10,6 +10,7 @@
 namespace Emberwild {
 
 class Anvil;
+class Hotbar;
 namespace InputSystem {
 class TouchJoystick;
 }  // namespace InputSystem
@@ -26,6 +27,8 @@ class PlayerInputHandler : public PlayerBehaviour {
   hearth::Ref<hearth::GameObject> zhiyin;
   /// The scene's repair bench; found when first needed.
   hearth::Ref<Anvil> anv;
+  /// The scene's hotbar, found at creation; its selected slot is redrawn after an attack.
+  hearth::Ref<Hotbar> HotbarObj;
   /// Hold the cursor for mouse look while the view is free (desktop); Escape frees it, a click
   /// outside the widgets takes it back.
   bool m_LockCursor = true;

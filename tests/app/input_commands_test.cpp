@@ -67,7 +67,12 @@ TEST_F(InputCommands, BadWordsAreRefusedWithTheUsageOrWhatWasExpected) {
                         {"mouse-move", {"1", "x"}, "expected a number, got 'x'"},
                         {"touch", {"press", "1", "2", "3"}, "usage: touch"},
                         {"touch", {"down", "1.5", "2", "3"}, "expected a whole number, got '1.5'"},
-                        {"type", {}, "usage: type"}};
+                        {"type", {}, "usage: type"},
+                        {"scroll", {}, "usage: scroll STEPS"},
+                        {"scroll", {"1", "2"}, "usage: scroll STEPS"},
+                        {"scroll", {"up"}, "expected a number from -1000 to 1000, got 'up'"},
+                        {"scroll", {"1001"}, "expected a number from -1000 to 1000, got '1001'"},
+                        {"scroll", {"nan"}, "expected a number from -1000 to 1000"}};
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(Run(c.command, c.args, &error)) << c.command;
@@ -91,6 +96,24 @@ TEST_F(InputCommands, HeldKeysWalkTheLevelsPlayerThroughItsInputHandler) {
   ASSERT_TRUE(Run("key", {"W", "up"}));
   Frames(1);
   EXPECT_EQ(player->MovementInput.Get(), hearth::Vector2());
+}
+
+// The wheel reaches the hub's scroll value through the mapping's "Mouse ScrollWheel" (0.1 a
+// step), for one frame, as the window's wheel does.
+TEST_F(InputCommands, ScrollFeedsTheWheelThatTheInputHandlerPutsOnTheHub) {
+  ASSERT_TRUE(world.LoadSceneNow("forest2"));
+  Frames(1);
+  Emberwild::PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->GetComponent<Emberwild::PlayerInputHandler>(), nullptr);
+  std::vector<float> heard;
+  player->ScrollValue.AddChangeListener(
+      Emberwild::Callback<void()>([&heard, player] { heard.push_back(player->ScrollValue.Get()); }));
+  ASSERT_TRUE(Run("scroll", {"-2"}));
+  Frames(3);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_FLOAT_EQ(heard[0], -0.2f);
+  EXPECT_FLOAT_EQ(heard[1], 0.0f) << "the next frame has no wheel";
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include "hearth/ui_fixture.h"
 #include "hearth/ui_text.h"
 #include "hub/player_event_handler.h"
+#include "hub/game_controller.h"
+#include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
+#include "inventory/slot.h"
 #include "items/item_data.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
@@ -367,6 +370,34 @@ TEST(PlayerInputHandlerWithoutMapping, DisablesItsFrameWorkButKeepsTheButtons) {
   hub->Jump.AddStartTryer(Activity::TryerDelegate([]() { return true; }));
   handler->Jump();
   EXPECT_TRUE(hub->Jump.Active());
+  Input::Reset();
+}
+
+// A blow wears the held tool without telling its holder; the attack button redraws the
+// selected hotbar slot, so its bar shows the wear at once.
+TEST(PlayerInputHandlerAttack, RedrawsTheSelectedHotbarSlotAfterTheAttempt) {
+  Input::Reset();
+  hearth::World world;
+  ASSERT_TRUE(world.LoadSceneNow("forest2"));
+  for (int i = 0; i < 30; ++i) world.Step(kFrame);
+  PlayerEventHandler* hub = GameController::LocalPlayer();
+  auto* handler = hearth::FindObjectOfType<PlayerInputHandler>(true);
+  auto* hotbar = hearth::FindObjectOfType<Hotbar>(true);
+  ASSERT_TRUE(hub != nullptr && handler != nullptr && hotbar != nullptr);
+  Slot* slot = hotbar->SelectedSlot();
+  ASSERT_TRUE(slot != nullptr && slot->HasItem()) << "the level starts with its hatchet in hand";
+  ItemProperty::Value* durability = slot->CurrentItem()->GetPropertyValue("Durability");
+  ASSERT_NE(durability, nullptr);
+  int refreshed = 0;
+  slot->Refreshed.AddListener(Callback<void(Slot&)>([&refreshed](Slot&) { ++refreshed; }));
+  hub->AttackOnce.SetTryer(Callback<bool()>([durability] {
+    durability->SetValue(ItemProperty::Type::Float, ItemProperty::Float(25, durability->Float().Default()));
+    return false;
+  }));
+
+  handler->attack();
+  EXPECT_EQ(refreshed, 1) << "refused or not, the slot is redrawn";
+  EXPECT_FLOAT_EQ(slot->m_DurabilityBar.m_Durability, 0.25f);
   Input::Reset();
 }
 
