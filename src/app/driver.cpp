@@ -6,6 +6,7 @@
 #include "app/script_lexer.h"
 #include "hearth/ads.h"
 #include "hearth/audio.h"
+#include "hearth/input.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
 #include "rewards/main_ui.h"
@@ -22,6 +23,8 @@ Driver::Driver(std::ostream& out, DriverOptions options)
   // Services shared by the whole program start afresh for each script.
   hearth::Ads::Reset();
   hearth::Audio::Reset();
+  // Keys, touches and the cursor of an earlier script in the same program are not this one's.
+  hearth::Input::Reset();
   Emberwild::MainUi::myJewels = 0;
   // A command registered twice would run one of two meanings of its name: no script runs.
   for (const std::string& name : m_Commands.Refused()) {

@@ -54,7 +54,7 @@ bool HealCommand(hearth::World&, const std::vector<std::string>& args, std::stri
   return true;
 }
 
-// set-defense N: the hub's defence, as the worn pieces would sum it.
+// set-defense N: the hub's defence, until PlayerStats sums the worn pieces at the next change.
 bool SetDefenseCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
   int defense = 0;
   if (args.size() != 1) {

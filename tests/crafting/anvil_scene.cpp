@@ -74,7 +74,8 @@ bool NestsAnvilWindow(const std::filesystem::path& canvas) {
 }  // namespace
 
 AnvilScene::AnvilScene(AnvilOptions options) {
-  emberwild_test::CopyGameContentFolders(content.Root(), {"templates"});
+  // The canvas template names sound assets of the game.
+  emberwild_test::CopyGameContentFolders(content.Root(), {"templates", "assets"});
   content.Write("build.json", R"({ "scenes": ["forge"] })");
   content.Write("assets/ItemDatabase.json", kDatabase);
   const bool nested = NestsAnvilWindow(std::filesystem::path(content.Root()) / "templates/GUI/Canvas.json");

@@ -14,7 +14,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kDatabase = R"({ "type": "ItemDatabase",
-  "m_ItemProperties": [ { "m_Name": "Durability", "m_Type": "Float" }, { "m_Name": "Defense", "m_Type": "Int" } ],
+  "m_ItemProperties": [ { "m_Name": "Durability", "m_Type": "Float" }, { "m_Name": "Defense", "m_Type": "Int" },
+                        { "m_Name": "Disable Underwear", "m_Type": "None" } ],
   "m_Categories": [
     { "m_Name": "Materials", "m_Items": [
       { "m_Name": "Wood", "m_StackSize": 10, "m_WorldObject": "Pickups/Dropped" },
@@ -40,7 +41,14 @@ constexpr const char* kDatabase = R"({ "type": "ItemDatabase",
         "m_PropertyValues": [ { "m_Name": "Durability", "m_Type": "Float",
                                 "m_Float": { "m_Current": 50, "m_Default": 100 } } ] } ] },
     { "m_Name": "Building", "m_Items": [
-      { "m_Name": "Wooden Wall", "m_StackSize": 5, "m_IsBuildable": true, "m_WorldObject": "Pickups/Dropped" } ] } ] })";
+      { "m_Name": "Wooden Wall", "m_StackSize": 5, "m_IsBuildable": true, "m_WorldObject": "Pickups/Dropped" } ] },
+    { "m_Name": "Legs Equipment", "m_Items": [
+      { "m_Name": "Cloth Trousers", "m_StackSize": 1,
+        "m_PropertyValues": [ { "m_Name": "Defense", "m_Type": "Int", "m_Int": { "m_Current": 1, "m_Default": 1 } },
+                              { "m_Name": "Disable Underwear", "m_Type": "None" } ] },
+      { "m_Name": "Fur Trousers", "m_StackSize": 1,
+        "m_PropertyValues": [ { "m_Name": "Defense", "m_Type": "Int", "m_Int": { "m_Current": 3, "m_Default": 3 } },
+                              { "m_Name": "Disable Underwear", "m_Type": "None" } ] } ] } ] })";
 
 constexpr const char* kSlot = R"({ "name": "Slot",
   "components": [ { "type": "RectTransform" }, { "type": "Image" },

@@ -58,7 +58,8 @@ struct SceneOptions {
 /// Items: "Wood" and "Stone" (stacks of 10, dropped as world objects), "Fibre" (20, no world
 /// object), "Revolver" (Gun, durability 100), "Jewel" (stacks of 999), "Medicine", "Stone
 /// Hatchet", "Cloth Hat" (Head Equipment, durability 3), "Jacket" (Torso Equipment, durability
-/// 50 of 100), "Wooden Wall" (buildable), "Gene Box".
+/// 50 of 100), "Wooden Wall" (buildable), "Gene Box", and the legs' "Cloth Trousers" (defence 1)
+/// and "Fur Trousers" (defence 3), both with "Disable Underwear".
 class InventoryScene {
  public:
   explicit InventoryScene(SceneOptions options = {});
