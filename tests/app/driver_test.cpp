@@ -245,3 +245,21 @@ TEST(Program, PrefsCommandShowsWhatAScriptSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that runs several scripts (the examples' test) must not hand one script's held
+// keys and touches to the next.
+TEST(Driver, EachScriptStartsWithNoKeyOrTouchOfAnEarlierOne) {
+  std::ostringstream first;
+  std::istringstream holding("key Tab down\ntouch down 3 100 100\n");
+  app::Driver(first, app::DriverOptions{}).Run(holding);
+  std::ostringstream second;
+  std::istringstream reading("state input\n");
+  ASSERT_EQ(app::Driver(second, app::DriverOptions{}).Run(reading), app::kDriverOk) << second.str();
+  const nlohmann::json input = nlohmann::json::parse(second.str())["input"];
+  EXPECT_TRUE(input["keys"].empty()) << input;
+  EXPECT_TRUE(input["touches"].empty()) << input;
+}
+
+}  // namespace
