@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -53,6 +54,13 @@ void CheckReads(const hearth::Preferences& store, const std::string& key) {
   }
 }
 
+// The last good copy is SQLite's own backup of a file already checked whole, and costs more
+// than the rest of an open: one input in sixteen makes it, picked by the input's bytes so
+// an input does the same whatever ran before it.
+bool RefreshesTheCopy(std::string_view bytes) {
+  return (std::hash<std::string_view>{}(bytes) & 15u) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(StoreFile(), bytes);
   std::string error;
   {
-    std::unique_ptr<hearth::SqlitePreferences> store = hearth::SqlitePreferences::Open(StoreFile(), &error);
+    const hearth::PreferencesOpenOptions options{.refreshLastGoodCopy = RefreshesTheCopy(bytes)};
+    std::unique_ptr<hearth::SqlitePreferences> store = hearth::SqlitePreferences::Open(StoreFile(), options, &error);
     if (store == nullptr) {
       fuzz::Require(!error.empty(), "a refused store says why");
       fuzz::Require(fuzz::ReadFile(StoreFile()) == bytes, "a refused store is left exactly as it was");

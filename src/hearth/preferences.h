@@ -162,6 +162,9 @@ struct PreferencesOpenOptions {
   CommitDurability durability = CommitDurability::Synced;
   /// Reads only: creates, writes and copies nothing (the save inspector).
   bool readOnly = false;
+  /// A writable open refreshes the last good copy; off only where a copy per open would
+  /// cost more than it tells (the store's fuzz target copies one open in sixteen).
+  bool refreshLastGoodCopy = true;
 };
 
 /// The game's store: one SQLite file, WAL journal, every commit synced to disk.

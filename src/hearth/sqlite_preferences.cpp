@@ -335,7 +335,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem
     return fail(Refused(reason));
   }
   // Without a fresh copy the game still plays; only a later restore would go further back.
-  if (!store->WriteLastGoodCopy(path, &reason)) {
+  if (options.refreshLastGoodCopy && !store->WriteLastGoodCopy(path, &reason)) {
     Log::Warning("[Preferences] - cannot keep a last good copy: " + reason);
   }
   message.clear();

@@ -152,6 +152,20 @@ TEST(PreferencesLastGood, EachCleanOpenCopiesTheStoreAsItWasOpened) {
   EXPECT_EQ(Files(dir.Path()), (std::set<std::string>{"prefs.sqlite3", "prefs.sqlite3.last-good"}));
 }
 
+TEST(PreferencesLastGood, AnOpenAskedNotToRefreshLeavesTheCopyAsItWas) {
+  TempDir dir;
+  const fs::path path = dir.Path() / PreferencesFileName;
+  SqlitePreferences::Open(path, nullptr)->SetInt("coins", 1);
+  ASSERT_NE(SqlitePreferences::Open(path, nullptr), nullptr);
+  auto store = SqlitePreferences::Open(path, PreferencesOpenOptions{.refreshLastGoodCopy = false}, nullptr);
+  ASSERT_NE(store, nullptr);
+  store->SetInt("coins", 2);
+  store.reset();
+  ASSERT_NE(SqlitePreferences::Open(path, PreferencesOpenOptions{.refreshLastGoodCopy = false}, nullptr), nullptr);
+  using Entries = std::vector<std::pair<std::string, PreferenceValue>>;
+  EXPECT_EQ(EntriesOf(LastGoodCopyPath(path)), (Entries{{"coins", 1}}));
+}
+
 TEST(PreferencesLastGood, ACopyCutOffEarlierIsReplacedWhole) {
   TempDir dir;
   const fs::path path = dir.Path() / PreferencesFileName;
