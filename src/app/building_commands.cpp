@@ -59,7 +59,9 @@ bool HoldBuildingPlan(Emberwild::PlayerEventHandler& player, std::string& error)
     error = "the item database has no \"Building Plan\"";
     return false;
   }
-  player.EquippedItem.Set(std::make_shared<Emberwild::SavableItem>(*plan, 1));
+  // Through the hand's change when the player has one, so the plan is drawn as well as named.
+  auto item = std::make_shared<Emberwild::SavableItem>(*plan, 1);
+  if (!player.ChangeEquippedItem.Try(item, true)) player.EquippedItem.Set(std::move(item));
   return true;
 }
 

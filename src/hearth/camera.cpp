@@ -44,6 +44,9 @@ HEARTH_REGISTER(Camera) {
   fields.Add("farClipPlane", &Camera::farClipPlane);
   fields.Add("renderingPath", &Camera::renderingPath);
   fields.Add("depthTextureMode", &Camera::depthTextureMode);
+  fields.Add("cullingMask", &Camera::cullingMask);
+  fields.Add("clearFlags", &Camera::clearFlags);
+  fields.Add("depth", &Camera::depth);
 }
 
 Camera* Camera::Main() {
@@ -52,7 +55,7 @@ Camera* Camera::Main() {
     for (Camera* camera : tagged->GetComponents<Camera>())
       if (UsableCamera(camera)) return camera;
   for (Camera* camera : FindObjectsOfType<Camera>())
-    if (UsableCamera(camera)) return camera;
+    if (UsableCamera(camera) && !camera->IsOverlay()) return camera;
   return nullptr;
 }
 
@@ -76,8 +79,8 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   const Vector3 local = transform.Rotation().Inverse() * (world - transform.Position());
   const float tanHalf = std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
   // A point in the camera's own plane has no projection; keep the sign and stay finite.
-  const float depth = std::fabs(local.z) < 1e-6f ? std::copysign(1e-6f, local.z) : local.z;
-  return {(local.x / (depth * tanHalf * Aspect()) + 1) * 0.5f, (local.y / (depth * tanHalf) + 1) * 0.5f, local.z};
+  const float ahead = std::fabs(local.z) < 1e-6f ? std::copysign(1e-6f, local.z) : local.z;
+  return {(local.x / (ahead * tanHalf * Aspect()) + 1) * 0.5f, (local.y / (ahead * tanHalf) + 1) * 0.5f, local.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -33,6 +33,19 @@ struct EnumNames<RenderingPath> {
   }
 };
 
+/// What a camera clears before it draws; the numbers are those content files use. A camera
+/// that clears only depth draws over the cameras before it (a view of held objects).
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+template <>
+struct EnumNames<CameraClearFlags> {
+  static std::span<const std::pair<const char*, int>> Get() {
+    static constexpr std::pair<const char*, int> names[] = {
+        {"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}};
+    return names;
+  }
+};
+
 /// Extra textures a camera renders for shaders that read the scene; flags, combined with `|`.
 enum class DepthTextureMode { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
 
@@ -60,7 +73,7 @@ class Camera : public Behaviour {
   HEARTH_TYPE(Camera, Behaviour)
  public:
   /// The camera tagged "MainCamera" that is active and enabled, else the first active and
-  /// enabled camera in creation order; null when there is none.
+  /// enabled camera in creation order that is not an overlay; null when there is none.
   static Camera* Main();
 
   /// Vertical field of view, degrees.
@@ -71,6 +84,17 @@ class Camera : public Behaviour {
   float farClipPlane = 1000;
   RenderingPath renderingPath = RenderingPath::UsePlayerSettings;
   DepthTextureMode depthTextureMode = DepthTextureMode::None;
+  /// The layers (bit n for layer n) whose objects this camera draws; -1 is every layer.
+  int cullingMask = -1;
+  /// What it clears first; `Depth` makes it an overlay, drawn after the main camera.
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  /// Overlays draw in increasing depth.
+  float depth = 0;
+
+  /// Whether it draws over the main camera's picture, clearing only depth.
+  bool IsOverlay() const { return clearFlags == CameraClearFlags::Depth; }
+  /// Whether it draws objects of `layer` (0 to 31).
+  bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(cullingMask) >> layer) & 1u) != 0; }
 
   /// Width over height of the screen.
   float Aspect() const;

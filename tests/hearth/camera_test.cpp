@@ -130,6 +130,32 @@ TEST_F(CameraTest, MainIsTheTaggedUsableCameraElseTheFirstUsableOne) {
   EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+TEST_F(CameraTest, AnOverlayThatClearsOnlyDepthIsNeverTheMainCameraUnlessTagged) {
+  hearth::GameObject& overlay = hearth::GameObject::Create("Overlay");
+  Camera& overlayCamera = *overlay.AddComponent<Camera>();
+  overlayCamera.clearFlags = hearth::CameraClearFlags::Depth;
+  EXPECT_EQ(Camera::Main(), nullptr) << "an overlay alone draws over nothing";
+  hearth::GameObject& view = hearth::GameObject::Create("View");
+  Camera& viewCamera = *view.AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), &viewCamera) << "created later, yet the one that clears the screen";
+  overlay.SetTag("MainCamera");
+  EXPECT_EQ(Camera::Main(), &overlayCamera) << "a tag still decides";
+}
+
+TEST_F(CameraTest, TheCullingMaskHasOneBitPerLayer) {
+  Camera& camera = *hearth::GameObject::Create("Eye").AddComponent<Camera>();
+  EXPECT_TRUE(camera.SeesLayer(0));
+  EXPECT_TRUE(camera.SeesLayer(31)) << "every layer by default";
+  camera.cullingMask = 1 << 10;
+  EXPECT_TRUE(camera.SeesLayer(10));
+  EXPECT_FALSE(camera.SeesLayer(0));
+  camera.cullingMask = ~(1 << 10);
+  EXPECT_FALSE(camera.SeesLayer(10));
+  EXPECT_TRUE(camera.SeesLayer(11));
+  EXPECT_FALSE(camera.SeesLayer(32)) << "no layer beyond the 32";
+  EXPECT_FALSE(camera.SeesLayer(-1));
+}
+
 TEST(CameraContent, EveryFieldIsReadByNameWithFlagsAsANumberANameOrAList) {
   hearth_test::TempContent content;
   content.Write("build.json", R"({ "scenes": ["eyes"] })");
@@ -138,7 +164,8 @@ TEST(CameraContent, EveryFieldIsReadByNameWithFlagsAsANumberANameOrAList) {
     { "name": "Set", "components": [ { "type": "Camera", "fieldOfView": 75, "nearClipPlane": 0.1,
         "farClipPlane": 600, "renderingPath": "Forward", "depthTextureMode": ["Depth", "MotionVectors"] } ] },
     { "name": "ByNumber", "components": [ { "type": "Camera", "renderingPath": 3, "depthTextureMode": 3 } ] },
-    { "name": "ByName", "components": [ { "type": "Camera", "depthTextureMode": "DepthNormals" } ] } ] })");
+    { "name": "ByName", "components": [ { "type": "Camera", "depthTextureMode": "DepthNormals" } ] },
+    { "name": "Overlay", "components": [ { "type": "Camera", "cullingMask": 1024, "clearFlags": "Depth", "depth": 1 } ] } ] })");
   hearth::World world{hearth::WorldOptions{.contentRoot = content.Root()}};
   hearth::LogCapture capture;
   ASSERT_TRUE(world.LoadSceneNow("eyes"));
@@ -147,6 +174,12 @@ TEST(CameraContent, EveryFieldIsReadByNameWithFlagsAsANumberANameOrAList) {
   EXPECT_EQ(plain->nearClipPlane, 0.3f);
   EXPECT_EQ(plain->farClipPlane, 1000);
   EXPECT_EQ(plain->renderingPath, hearth::RenderingPath::UsePlayerSettings);
+  EXPECT_EQ(plain->cullingMask, -1);
+  EXPECT_FALSE(plain->IsOverlay());
+  Camera* overlay = world.Find("Overlay")->GetComponent<Camera>();
+  EXPECT_EQ(overlay->cullingMask, 1024);
+  EXPECT_TRUE(overlay->IsOverlay());
+  EXPECT_EQ(overlay->depth, 1);
   EXPECT_EQ(plain->depthTextureMode, DepthTextureMode::None);
 
   Camera* set = hearth::Instantiate(*world.Find("Set"))->GetComponent<Camera>();

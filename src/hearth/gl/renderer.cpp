@@ -517,6 +517,9 @@ struct Frame {
   int pointCount = 0;
 };
 
+// Whether the camera of the pass draws the object's layer.
+bool Sees(const Frame& frame, const GameObject& object) { return frame.camera->SeesLayer(object.Layer()); }
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -753,7 +756,8 @@ struct Renderer::Impl {
 
   // The passes of a frame, in the order Render runs them.
   void ClearToSceneLook(World& world, Frame& frame);
-  bool PlaceCamera(Frame& frame, int width, int height);
+  bool PlaceCamera(Frame& frame, Camera* camera, int width, int height);
+  void DrawOverlays(World& world, Frame& frame, int width, int height);
   void GatherSunAndSkyLight(World& world, Frame& frame);
   void GatherPointLights(World& world, Frame& frame);
   void PrepareLitPrograms(const Frame& frame);
@@ -827,7 +831,7 @@ void Renderer::Render(World& world, int width, int height) {
   glViewport(0, 0, width, height);
   Frame frame;
   r.ClearToSceneLook(world, frame);
-  if (!r.PlaceCamera(frame, width, height)) return;
+  if (!r.PlaceCamera(frame, Camera::Main(), width, height)) return;
   r.GatherSunAndSkyLight(world, frame);
   r.GatherPointLights(world, frame);
   r.PrepareLitPrograms(frame);
@@ -838,6 +842,7 @@ void Renderer::Render(World& world, int width, int height) {
   r.DrawTranslucent();
   r.GatherParticles(world, frame);
   r.DrawParticleLayers(frame);
+  r.DrawOverlays(world, frame, width, height);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   r.Collect();
@@ -871,8 +876,7 @@ void Renderer::Impl::ClearToSceneLook(World& world, Frame& frame) {
 
 // ---- the view ----
 
-bool Renderer::Impl::PlaceCamera(Frame& frame, int width, int height) {
-  Camera* camera = Camera::Main();
+bool Renderer::Impl::PlaceCamera(Frame& frame, Camera* camera, int width, int height) {
   if (camera == nullptr) return false;
   const Transform& eye = camera->GetTransform();
   frame.camera = camera;
@@ -885,6 +889,32 @@ bool Renderer::Impl::PlaceCamera(Frame& frame, int width, int height) {
   frame.cameraPosition = ToGlm(eye.Position());
   frame.frustum = Frustum(frame.viewProjection);
   return true;
+}
+
+// ---- cameras drawn over the main one: held objects that must not sink into walls ----
+
+void Renderer::Impl::DrawOverlays(World& world, Frame& frame, int width, int height) {
+  const Camera* main = frame.camera;
+  std::vector<Camera*> overlays;
+  for (Component* component : world.FindObjectsOfType(Camera::StaticType())) {
+    auto* camera = static_cast<Camera*>(component);
+    if (camera != main && camera->IsActiveAndEnabled() && camera->IsOverlay()) overlays.push_back(camera);
+  }
+  std::stable_sort(overlays.begin(), overlays.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* camera : overlays) {
+    // The lights of the main pass stay; only the view and what it sees change.
+    PlaceCamera(frame, camera, width, height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    GatherPointLights(world, frame);
+    PrepareLitPrograms(frame);
+    BatchSolids(world, frame);
+    DrawSolidBatches();
+    DrawTerrain(world, frame);
+    DrawTranslucent();
+    GatherParticles(world, frame);
+    DrawParticleLayers(frame);
+  }
 }
 
 // ---- lights ----
@@ -988,7 +1018,7 @@ void Renderer::Impl::BatchSolids(World& world, const Frame& frame) {
   translucent.clear();
   for (Component* component : world.FindObjectsOfType(MeshRenderer::StaticType())) {
     const auto& renderer = static_cast<const MeshRenderer&>(*component);
-    if (!renderer.IsVisible()) continue;
+    if (!renderer.IsVisible() || !Sees(frame, renderer.GetGameObject())) continue;
     const MeshFilter* filter = renderer.GetComponent<MeshFilter>();
     if (filter == nullptr) continue;
     const GpuMesh* mesh = MeshFor(filter->SharedMesh());
@@ -1025,7 +1055,7 @@ void Renderer::Impl::DrawTerrain(World& world, const Frame& frame) {
   const TerrainColoring coloring = TerrainPaint::Active();
   for (Component* component : world.FindObjectsOfType(Terrain::StaticType())) {
     const auto& terrain = static_cast<const Terrain&>(*component);
-    if (!terrain.IsActiveAndEnabled()) continue;
+    if (!terrain.IsActiveAndEnabled() || !Sees(frame, terrain.GetGameObject())) continue;
     const TerrainEntry& entry = TerrainMesh(terrain, coloring);
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), ToGlm(terrain.GetTransform().Position()));
     const Instance instance = MakeInstance(model, Color::White());
@@ -1096,7 +1126,7 @@ void Renderer::Impl::GatherParticles(World& world, const Frame& frame) {
   const double now = world.GetClock().now;
   for (Component* component : world.FindObjectsOfType(ParticleSystem::StaticType())) {
     const auto& emitter = static_cast<const ParticleSystem&>(*component);
-    if (!emitter.IsPlaying()) continue;
+    if (!emitter.IsPlaying() || !Sees(frame, emitter.GetGameObject())) continue;
     const glm::vec3 origin = ToGlm(emitter.GetTransform().Position());
     // The farthest a particle gets from its emitter, for culling.
     const float extent = emitter.m_StartSize * 2 + emitter.m_StartLifetime * 2;

@@ -1,0 +1,51 @@
+// The state section "hand": what the player holds, the pending holster and draw, the aim.
+#include <nlohmann/json.hpp>
+
+#include "app/state.h"
+#include "hearth/camera.h"
+#include "hearth/game_object.h"
+#include "hearth/world.h"
+#include "hub/player_event_handler.h"
+#include "items/savable_item.h"
+#include "weapons/fp_manager.h"
+#include "weapons/fp_object.h"
+
+namespace app {
+namespace {
+
+nlohmann::json NameOf(const Emberwild::FPObject* object) {
+  return object != nullptr ? nlohmann::json(object->m_ObjectName) : nlohmann::json();
+}
+
+void WriteHand(hearth::World& world, nlohmann::json& section) {
+  auto* manager = static_cast<Emberwild::FPManager*>(world.FindObjectOfType(Emberwild::FPManager::StaticType(), true));
+  section["present"] = manager != nullptr;
+  if (manager == nullptr) return;
+  Emberwild::PlayerEventHandler* player = manager->Player();
+  const auto item = player != nullptr ? player->EquippedItem.Get() : nullptr;
+  section["equippedItem"] = item && item->Initialized() ? nlohmann::json(item->Name()) : nlohmann::json();
+  const Emberwild::FPObject* equipped = manager->EquippedObject();
+  section["equippedObject"] = NameOf(equipped);
+  section["drawn"] = equipped != nullptr && equipped->IsEnabled ? NameOf(equipped) : nlohmann::json();
+  section["lastDrawTime"] = equipped != nullptr ? nlohmann::json(equipped->LastDrawTime) : nlohmann::json();
+  section["weapon"] = manager->EquippedWeapon() != nullptr;
+  section["drawAt"] = manager->WaitingToEquip() ? nlohmann::json(manager->NextTimeCanEquip()) : nlohmann::json();
+  section["hideAt"] = manager->WaitingToDisable() ? nlohmann::json(manager->NextTimeCanDisable()) : nlohmann::json();
+  section["canAimFrom"] = manager->NextTimeCanEquip() + manager->m_DrawTime;
+  nlohmann::json shown = nlohmann::json::array();
+  for (const auto& object : manager->Objects())
+    if (object && object->GetGameObject().ActiveSelf()) shown.push_back(object->m_ObjectName);
+  section["shown"] = shown;
+  section["models"] = manager->Objects().size();
+  section["aiming"] = player != nullptr && player->Aim.Active();
+  section["speedFactor"] = player != nullptr ? player->MovementSpeedFactor.Get() : 1.0f;
+  const hearth::Camera* view = manager->m_WorldCamera.Get();
+  const hearth::Camera* fp = manager->m_FPCamera.Get();
+  section["worldFov"] = view != nullptr ? nlohmann::json(view->fieldOfView) : nlohmann::json();
+  section["fpFov"] = fp != nullptr ? nlohmann::json(fp->fieldOfView) : nlohmann::json();
+}
+
+const StateSection s_Hand("hand", WriteHand);
+
+}  // namespace
+}  // namespace app
