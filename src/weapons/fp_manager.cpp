@@ -37,14 +37,33 @@ void FPManager::Awake() {
     hearth::Log::Warning("[FPManager] - " + GetGameObject().Name() + " is not under a player; it holds nothing.");
     return;
   }
+  m_Hub = player;
   using ChangeTryer = decltype(player->ChangeEquippedItem)::GenericTryerDelegate;
   player->ChangeEquippedItem.SetTryer(ChangeTryer::Bind<&FPManager::Try_ChangeEquippedItem>(this));
   player->AttackOnce.SetTryer(Attempt<>::TryerDelegate::Bind<&FPManager::Try_AttackOnce>(this));
   player->AttackContinuously.SetTryer(Attempt<>::TryerDelegate::Bind<&FPManager::Try_AttackContinuously>(this));
-  player->Aim.AddStartTryer(Activity::TryerDelegate::Bind<&FPManager::TryStart_Aim>(this));
-  player->Aim.AddStopListener(Activity::Listener::Bind<&FPManager::OnStop_Aim>(this));
-  player->Sleep.AddStopListener(Activity::Listener::Bind<&FPManager::OnStop_Sleep>(this));
+  // Activities cannot drop a callback, so each one checks that the manager still exists.
+  const hearth::Ref<FPManager> self(this);
+  player->Aim.AddStartTryer([self] { return self && self->TryStart_Aim(); });
+  player->Aim.AddStopListener([self] {
+    if (self) self->OnStop_Aim();
+  });
+  player->Sleep.AddStopListener([self] {
+    if (self) self->OnStop_Sleep();
+  });
   player->IsCloseToAnObject.AddChangeListener(
+      Value<bool>::ChangeListener::Bind<&FPManager::OnChanged_IsCloseToAnObject>(this));
+}
+
+void FPManager::OnDestroy() {
+  // Only the hub it joined, never one searched for while objects are being destroyed.
+  PlayerEventHandler* player = m_Hub.Get();
+  if (player == nullptr) return;
+  // A hub that outlives its manager answers as a hub without one.
+  player->ChangeEquippedItem.SetTryer({});
+  player->AttackOnce.SetTryer({});
+  player->AttackContinuously.SetTryer({});
+  player->IsCloseToAnObject.RemoveChangeListener(
       Value<bool>::ChangeListener::Bind<&FPManager::OnChanged_IsCloseToAnObject>(this));
 }
 

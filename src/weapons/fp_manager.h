@@ -59,6 +59,7 @@ class FPManager : public PlayerBehaviour {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   /// The cameras content left unset: those below the manager named "World Camera" and "FP Camera".
@@ -79,6 +80,8 @@ class FPManager : public PlayerBehaviour {
   bool MayAttack();
 
   std::vector<hearth::Ref<FPObject>> m_Objects;
+  /// The hub whose tryers it holds.
+  hearth::Ref<PlayerEventHandler> m_Hub;
   hearth::Ref<FPObject> m_EquippedObject;
   hearth::Ref<FPWeaponBase> m_EquippedWeapon;
   float m_NextTimeCanEquip = 0;

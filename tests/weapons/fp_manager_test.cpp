@@ -381,6 +381,19 @@ TEST_F(FPManagerTest, TheHandsRiseWithADrawSinkWithAHolsterAndLagBehindATurn) {
   EXPECT_NEAR(motion->GetTransform().LocalPosition().x, 0, 1e-3) << "and they settle back";
 }
 
+TEST_F(FPManagerTest, AHubThatOutlivesItsManagerNoLongerReachesIt) {
+  Hold("Stone Hatchet");
+  ASSERT_TRUE(hub->Aim.TryStart());
+  world.DestroyImmediate(manager);
+  hub->Aim.ForceStop();
+  hub->Sleep.ForceStart();
+  hub->Sleep.ForceStop();
+  hub->IsCloseToAnObject.Set(true);
+  EXPECT_FALSE(hub->Aim.TryStart()) << "no one to aim";
+  EXPECT_FALSE(hub->ChangeEquippedItem.Try(Item("Wooden Bow"), true)) << "no one to hold it";
+  EXPECT_EQ(hub->EquippedItem.Get()->Name(), "Stone Hatchet");
+}
+
 TEST(FPWeaponBase, APlainWeaponHasNoAttackOfItsOwn) {
   hearth::World world;
   auto* weapon = world.CreateGameObject("Held").AddComponent<FPWeaponBase>();
