@@ -79,6 +79,11 @@ class Session {
   // The game's world and its store, once the window has asked what it had to.
   bool Start(std::string& error) {
     m_Driver.emplace(std::cout, m_DriverOptions);
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
+    // A desktop has a mouse; the touch controls wait for a first touch (after the driver's
+    // fresh input, which would forget it).
+    hearth::Input::SetMousePresent(true);
+#endif
     if (m_Driver->ExitCode() == kDriverOk) return true;
     error = "cannot start the game";
     return false;

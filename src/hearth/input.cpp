@@ -64,6 +64,8 @@ struct State {
   std::map<std::string, AxisState, std::less<>> axes;
   std::vector<TouchState> touches;
   bool multiTouch = true;
+  bool mousePresent = false;
+  bool touchSeen = false;
   bool cursorLocked = false;
   std::optional<InputMap> map;
   bool mapSetByHand = false;
@@ -354,6 +356,9 @@ std::vector<Touch> Input::Touches() {
 int Input::TouchCount() { return static_cast<int>(Touches().size()); }
 bool Input::MultiTouchEnabled() { return S().multiTouch; }
 void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
+bool Input::MousePresent() { return S().mousePresent; }
+void Input::SetMousePresent(bool present) { S().mousePresent = present; }
+bool Input::TouchSeen() { return S().touchSeen; }
 
 // ---------------------------------------------------------------- named buttons and axes
 
@@ -495,6 +500,7 @@ void Input::TouchDown(int fingerId, Vector2 position, bool pointer) {
   touch.beganFrame = FeedFrame();
   touch.pointer = pointer;
   S().touches.push_back(touch);
+  S().touchSeen = true;
 }
 
 void Input::TouchMove(int fingerId, Vector2 position) {

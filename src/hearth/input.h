@@ -135,6 +135,11 @@ class Input {
   /// Whether every finger counts or only the first (the platform's multi-touch switch).
   static bool MultiTouchEnabled();
   static void SetMultiTouchEnabled(bool enabled);
+  /// Whether the platform has a mouse (a desktop); the window says so, a headless run has none.
+  static bool MousePresent();
+  static void SetMousePresent(bool present);
+  /// Whether any finger has touched the screen since the start (or the last Reset).
+  static bool TouchSeen();
 
   // ---- reading: the named buttons and axes of the mapping ----
   /// A named axis; 0 for a name the mapping lacks (logged once per name).
