@@ -78,8 +78,6 @@ AnvilScene::AnvilScene(AnvilOptions options) {
   emberwild_test::CopyGameContentFolders(content.Root(), {"templates", "assets"});
   content.Write("build.json", R"({ "scenes": ["forge"] })");
   content.Write("assets/ItemDatabase.json", kDatabase);
-  // The canvas's panels play the game's sounds.
-  emberwild_test::CopyGameContentFolders(content.Root(), {"assets/Audio"});
   const bool nested = NestsAnvilWindow(std::filesystem::path(content.Root()) / "templates/GUI/Canvas.json");
   content.Write("scenes/forge.json", Scene(options, nested).dump());
   world = std::make_unique<hearth::World>(hearth::WorldOptions{.contentRoot = content.Root()});
