@@ -9,6 +9,7 @@
 
 #include "framework/event_primitives.h"
 #include "framework/interactable_object.h"
+#include "framework/interaction_subject.h"
 #include "hearth/field_codec.h"
 #include "hearth/routine.h"
 #include "items/item_holder.h"
@@ -32,7 +33,7 @@ enum class SmeltingStationType { Furnace = 0, Campfire = 1 };
 const char* ToString(SmeltingStationType type);
 
 /// A station that burns fuel and turns input items into their burn results, 0.1 s at a time.
-class SmeltingStation : public InteractableObject {
+class SmeltingStation : public InteractableObject, public IInventoryTrigger {
   HEARTH_TYPE(SmeltingStation, InteractableObject)
  public:
   /// Seconds of game time between two steps of the burn.

@@ -62,6 +62,15 @@ void ItemPickup::OnInteract(PlayerEventHandler& player) {
   Interact();
 }
 
+PromptSubject ItemPickup::DescribeForPrompt() const {
+  PromptSubject subject;
+  if (!ItemToAdd) return subject;
+  subject.kind = PromptSubject::Kind::Pickup;
+  subject.itemName = ItemToAdd->ItemData().DisplayName();
+  subject.count = ItemToAdd->CurrentInStack();
+  return subject;
+}
+
 void ItemPickup::Interact() {
   if (m_PickupMethod == PickupMethod::WalkOver) return;
   // A drop may hand the item over after creation; a pick-up made before the database was

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/interactable_object.h"
+#include "framework/interaction_subject.h"
 #include "hearth/audio.h"
 #include "hearth/field_codec.h"
 #include "hearth/object.h"
@@ -21,7 +22,7 @@ class SavableItem;
 enum class PickupMethod { WalkOver = 0, OnInteract = 1 };
 
 /// A pick-up of one item stack.
-class ItemPickup : public InteractableObject, public ItemDropReceiver {
+class ItemPickup : public InteractableObject, public ItemDropReceiver, public IPromptSubject {
   HEARTH_TYPE(ItemPickup, InteractableObject)
  public:
   /// The item given: made at creation from the defaults, or handed over by a drop.
@@ -44,6 +45,8 @@ class ItemPickup : public InteractableObject, public ItemDropReceiver {
   /// The interaction without a player, for bound controls and the driver.
   void Interact();
   void ReceiveDroppedItem(std::shared_ptr<SavableItem> item) override { ItemToAdd = std::move(item); }
+  /// A pick-up with an item: its display name and stack count; an empty one says nothing.
+  PromptSubject DescribeForPrompt() const override;
 
  protected:
   void Awake() override;
