@@ -14,7 +14,10 @@ HEARTH_REGISTER(DynamicCrosshair) {
   fields.Add("m_Speed", &DynamicCrosshair::m_Speed);
 }
 
-void DynamicCrosshair::Awake() {
+void DynamicCrosshair::Awake() { ReadDirections(); }
+
+// The resting places give the directions, read once for the lines as they are listed.
+void DynamicCrosshair::ReadDirections() {
   m_Directions.clear();
   for (const hearth::Ref<hearth::RectTransform>& line : m_Lines) {
     const hearth::Vector2 rest = line ? line->m_AnchoredPosition : hearth::Vector2();
@@ -46,6 +49,7 @@ void DynamicCrosshair::Update() {
 }
 
 void DynamicCrosshair::Place() {
+  if (m_Directions.size() != m_Lines.size()) ReadDirections();
   for (std::size_t i = 0; i < m_Lines.size() && i < m_Directions.size(); ++i)
     if (m_Lines[i]) m_Lines[i]->SetAnchoredPosition(m_Directions[i] * m_Spread);
 }

@@ -35,6 +35,7 @@ class DynamicCrosshair : public hearth::Behaviour {
 
  private:
   void Place();
+  void ReadDirections();
 
   std::vector<hearth::Vector2> m_Directions;
   float m_Spread = 0;

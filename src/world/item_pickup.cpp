@@ -66,7 +66,7 @@ PromptSubject ItemPickup::DescribeForPrompt() const {
   PromptSubject subject;
   if (!ItemToAdd) return subject;
   subject.kind = PromptSubject::Kind::Pickup;
-  subject.itemName = ItemToAdd->ItemData().DisplayName();
+  subject.itemName = ItemToAdd->ItemData().ShownName(false);
   subject.count = ItemToAdd->CurrentInStack();
   return subject;
 }
