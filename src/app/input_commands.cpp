@@ -93,6 +93,8 @@ const char* PhaseName(hearth::TouchPhase phase) {
 void WriteInput(hearth::World&, nlohmann::json& section) {
   section["mapping"] = hearth::Input::Map() != nullptr;
   section["cursorLocked"] = hearth::Input::CursorLocked();
+  section["mousePresent"] = hearth::Input::MousePresent();
+  section["touchSeen"] = hearth::Input::TouchSeen();
   nlohmann::json keys = nlohmann::json::array();
   for (int i = 1; i < static_cast<int>(hearth::KeyCode::Count); ++i)
     if (hearth::Input::GetKey(static_cast<hearth::KeyCode>(i))) keys.push_back(hearth::KeyCodeName(static_cast<hearth::KeyCode>(i)));
