@@ -33,7 +33,7 @@ def ring(x, y):
 
 def line(x, y):
     """One short bar, for the lines of a spreading crosshair."""
-    return abs(x - CENTRE) < 1.5 and abs(y - CENTRE) < 6
+    return abs(x - CENTRE) < 2 and abs(y - CENTRE) < 9
 
 
 def coverage(shape, px, py, grow=0.0):

@@ -103,6 +103,27 @@ TEST_F(ForestInteraction, WithNothingInHandTheDefaultCrosshairShows) {
   EXPECT_EQ(crosshair["type"], "Simple");
 }
 
+TEST_F(ForestInteraction, TheItemInHandChoosesTheCrosshairAndTheBowsRingHidesWhileAiming) {
+  const auto lines = Run(
+      "add-item Hotbar \"Wooden Bow\" 1\nadd-item Hotbar Revolver 1\nframes 2\n"
+      "type 2\nstep 1.5\nstate crosshair\n"
+      "key Mouse1 down\nstep 1\nstate crosshair\nkey Mouse1 up\nstep 1\nstate crosshair\n"
+      "type 3\nstep 1.5\nstate crosshair\ntype 1\nstep 1.5\nstate crosshair\nstate player\n");
+  const Json bow = Section(lines, "crosshair", 0);
+  EXPECT_EQ(bow["item"], "Wooden Bow");
+  EXPECT_EQ(bow["shown"], true);
+  EXPECT_EQ(Section(lines, "crosshair", 1)["shown"], false);
+  EXPECT_EQ(Section(lines, "crosshair", 2)["shown"], true);
+  const Json revolver = Section(lines, "crosshair", 3);
+  EXPECT_EQ(revolver["item"], "Revolver");
+  EXPECT_EQ(revolver["type"], "Dynamic");
+  EXPECT_EQ(revolver["shown"], true);
+  // The hatchet has no entry of its own.
+  const Json hatchet = Section(lines, "crosshair", 4);
+  EXPECT_EQ(hatchet["item"], "default");
+  EXPECT_EQ(hatchet["shown"], true);
+}
+
 TEST_F(ForestInteraction, TheOpenHintIsWrittenInThePlayersLanguage) {
   const Json english = Section(Run("state crosshair\n", "set-pref string Language English\n"), "crosshair");
   EXPECT_EQ(english["openHintText"], "Interact to open");
