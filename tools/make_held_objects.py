@@ -68,8 +68,8 @@ def torch():
     return [handle(0.42, DARK_WOOD, 0.036),
             part("Wrap", "Cylinder", [0.058, 0.1, 0.058], [0.5, 0.45, 0.36], [0, 0.3, 0], segments=6),
             {"name": "Flame", "layer": LAYER, "transform": {"position": [0, 0.37, 0]},
-             "components": [{"type": "ParticleSystem", "m_PlayOnAwake": True, "m_EmissionRate": 30,
-                             "m_StartLifetime": 0.45, "m_StartSize": 0.07, "m_StartColor": [1, 0.6, 0.2, 1]},
+             "components": [{"type": "ParticleSystem", "m_PlayOnAwake": True, "m_EmissionRate": 90,
+                             "m_StartLifetime": 0.16, "m_StartSize": 0.05, "m_StartColor": [1, 0.6, 0.2, 1]},
                             {"type": "Light", "m_Type": "Point", "m_Color": [1, 0.62, 0.3],
                              "m_Intensity": 1.4, "m_Range": 9}]}]
 
