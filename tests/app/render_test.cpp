@@ -77,6 +77,32 @@ TEST_F(Screenshot, BadRequestsFailWithAMessage) {
   EXPECT_NE(out.find("--size"), std::string::npos) << out;
 }
 
+// Pixels of wood in the lower right of the view, where the held hatchet's handle is.
+int WoodInTheLowerRight(const Picture& picture) {
+  int wood = 0;
+  for (int y = picture.Height() / 2; y < picture.Height(); ++y)
+    for (int x = picture.Width() / 2; x < picture.Width(); ++x) {
+      const unsigned char* p = picture.Pixel(x, y);
+      if (p[0] > p[1] + 15 && p[1] > p[2] + 15) ++wood;
+    }
+  return wood;
+}
+
+TEST_F(Screenshot, TheHeldHatchetIsDrawnOverTheFurnaceItsHeadWouldSinkInto) {
+  // Close enough to the furnace that the hatchet's head lies inside it in the world.
+  const std::string close = "load forest2\ntime 12\nstep 1\nteleport 4 1 5.3 0\nlook 0 -35\n";
+  if (!Shoot(close + "step 1\n", "held.png")) {
+    if (noGl) GTEST_SKIP() << "no OpenGL context can be made here: " << output;
+    return;
+  }
+  Picture held(path);
+  ASSERT_TRUE(Shoot(close + "equip none instantly\nstep 1\n", "empty.png"));
+  Picture empty(path);
+  ASSERT_TRUE(held.Loaded() && empty.Loaded());
+  EXPECT_GT(WoodInTheLowerRight(held), 200) << "the handle shows in front of the furnace";
+  EXPECT_LT(WoodInTheLowerRight(empty), 10) << "empty hands show no handle";
+}
+
 TEST(FrontEnd, SizesAreWidthByHeightWithinLimits) {
   const struct {
     const char* text;
