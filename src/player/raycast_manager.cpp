@@ -50,8 +50,7 @@ void RaycastManager::Update() {
     else if (target != nullptr)
       target->OnRaycastUpdate(*player);
   } else if (previous) {
-    if (InteractableObject* target = previous->InteractableObject(); previous->ObjectIsInteractable() && target)
-      target->OnRaycastEnd(*player);
+    if (InteractableObject* target = previous->InteractableObject()) target->OnRaycastEnd(*player);
     player->RaycastData.Set(nullptr);
   }
 
