@@ -29,6 +29,7 @@ void WriteView(hearth::World&, nlohmann::json& section) {
   const hearth::GameObject* object = data ? data->GameObject() : nullptr;
   section["hit"] = data != nullptr;
   section["object"] = object != nullptr ? nlohmann::json(object->Path()) : nlohmann::json(nullptr);
+  section["name"] = object != nullptr ? nlohmann::json(object->Name()) : nlohmann::json(nullptr);
   section["interactable"] = data != nullptr && data->ObjectIsInteractable();
   section["prompt"] = object != nullptr && data->ObjectIsInteractable() ? Prompt(*object) : nlohmann::json(nullptr);
   section["opensScreen"] = object != nullptr && data->ObjectIsInteractable() && Emberwild::HasInventoryTrigger(*object);

@@ -49,6 +49,7 @@ TEST_F(ForestInteraction, AimingAtTheWaterBottleAndTappingEPutsItInTheBagAndComp
   const auto lines = Run(std::string(kAtBottle) + "state view\nstate crosshair\nkey E tap\nframes 2\nstate\n");
   const Json view = Section(lines, "view");
   EXPECT_EQ(view["object"], "/Water Bottle 0");
+  EXPECT_EQ(view["name"], "Water Bottle 0");
   EXPECT_EQ(view["interactable"], true);
   EXPECT_EQ(view["prompt"], "水瓶");
   EXPECT_LT(view["distance"].get<double>(), 1.5);
