@@ -189,7 +189,9 @@ void Hotbar::TrySelectSlot(int index) {
   if (PlayerEventHandler* player = m_Player.Get()) player->ChangeEquippedItem.Try(slot->CurrentItem(), false);
   if (m_SelectedSlot) m_SelectedSlot->SetScale(hearth::Vector3::One(), kDeselectSeconds);
   m_SelectedSlot = slot;
-  slot->SetScale(hearth::Vector3::One() * m_SelectedSlotScale, kSelectSeconds);
+  // A scale from content that is not a positive number would leave the slot unseen.
+  const float scale = std::isfinite(m_SelectedSlotScale) && m_SelectedSlotScale > 0 ? m_SelectedSlotScale : 1.0f;
+  slot->SetScale(hearth::Vector3::One() * scale, kSelectSeconds);
   if (hearth::Image* frame = m_Frame.Get()) {
     frame->SetEnabled(true);
     hearth::Transform& transform = frame->GetTransform();

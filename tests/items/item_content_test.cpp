@@ -160,6 +160,34 @@ TEST_F(ItemContent, WhatCanBeConsumedChangesAVitalAndMakesASound) {
   EXPECT_TRUE(Has(Item("Medicine"), "Health Change"));
 }
 
+// What the levels give to eat and drink: every food, drink and medicine can be consumed,
+// changes a vital by a range that can draw something, and makes its sound.
+TEST_F(ItemContent, EveryFoodDrinkAndMedicineIsConsumedByARealRange) {
+  for (const char* name : {"Food", "Drink", "Medical"}) {
+    const ItemCategory* category = Category(name);
+    ASSERT_NE(category, nullptr) << name;
+    for (const ItemData& item : category->Items()) {
+      EXPECT_TRUE(Has(item, "Can Consume")) << item.Name();
+      EXPECT_TRUE(Has(item, "Consume Sound")) << item.Name();
+      int changes = 0;
+      for (const ItemProperty::Value& value : item.PropertyValues()) {
+        if (value.Name() != "Thirst Change" && value.Name() != "Hunger Change" && value.Name() != "Health Change")
+          continue;
+        ++changes;
+        EXPECT_LT(value.RandomInt().Min(), value.RandomInt().Max()) << item.Name() << " " << value.Name();
+      }
+      EXPECT_GT(changes, 0) << item.Name();
+    }
+  }
+  // The water bottle of the levels' river and pick-ups drinks 10 to 19.
+  for (const ItemProperty::Value& value : Item("Water Bottle").PropertyValues())
+    if (value.Name() == "Thirst Change") {
+      EXPECT_EQ(value.RandomInt().Min(), 10);
+      EXPECT_EQ(value.RandomInt().Max(), 20);
+    }
+  for (const char* starting : {"Berries", "Cooked Meat"}) EXPECT_TRUE(Has(Item(starting), "Can Consume")) << starting;
+}
+
 TEST_F(ItemContent, SmeltingChainsEndInItemsAndFuelBurns) {
   int smeltable = 0, fuels = 0;
   for (const ItemData* item : AllItems()) {
