@@ -6,6 +6,7 @@
 // has targets of its own).
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,11 +20,16 @@ namespace {
 
 constexpr long long kFrameBudget = 120;
 
+// What the script came to: its exit code and everything it printed.
+std::string g_Outcome;
+
 bool OpensAFile(const app::LexedLine& lexed) {
   return lexed.words.size() >= 2 && lexed.words[0] == "prefs" && lexed.words[1] == "file";
 }
 
 }  // namespace
+
+extern "C" const char* FuzzOutcome() { return g_Outcome.c_str(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);
@@ -52,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json parsed = nlohmann::json::parse(row, nullptr, false);
     fuzz::Require(parsed.is_object(), "the driver prints one JSON object a line");
   }
+  g_Outcome = std::to_string(exit) + " " + std::to_string(std::hash<std::string>{}(out.str()));
   return 0;
 }

@@ -108,6 +108,18 @@ hearth::World& TheWorld() {
   return *world;
 }
 
+// What the input came to: every holder's item and count, and where the player stands.
+std::string g_Outcome;
+
+void Describe(const std::vector<std::shared_ptr<Emberwild::ItemHolder>>& holders, std::ostringstream& out) {
+  for (const std::shared_ptr<Emberwild::ItemHolder>& holder : holders) {
+    if (holder == nullptr || !holder->HasItem()) out << '-';
+    else out << holder->CurrentItem()->Name() << 'x' << holder->CurrentItem()->CurrentInStack();
+    out << ',';
+  }
+  out << '|';
+}
+
 void CheckHolders(const std::vector<std::shared_ptr<Emberwild::ItemHolder>>& holders) {
   for (const std::shared_ptr<Emberwild::ItemHolder>& holder : holders) {
     if (holder == nullptr || !holder->HasItem()) continue;
@@ -120,6 +132,8 @@ void CheckHolders(const std::vector<std::shared_ptr<Emberwild::ItemHolder>>& hol
 }
 
 }  // namespace
+
+extern "C" const char* FuzzOutcome() { return g_Outcome.c_str(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -144,9 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckHolders(inventory->m_InventoryCollection);
   CheckHolders(inventory->m_HotbarCollection);
   CheckHolders(inventory->m_EquipmentHolders);
+  std::ostringstream outcome;
+  outcome << level << ' ';
+  Describe(inventory->m_InventoryCollection, outcome);
+  Describe(inventory->m_HotbarCollection, outcome);
+  Describe(inventory->m_EquipmentHolders, outcome);
   if (const hearth::GameObject* player = world.FindWithTag("Player")) {
     const hearth::Vector3 at = player->GetTransform().Position();
     fuzz::Require(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z), "the player stands somewhere");
+    outcome << ' ' << at.x << ' ' << at.y << ' ' << at.z;
   }
+  g_Outcome = outcome.str();
   return 0;
 }

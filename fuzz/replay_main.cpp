@@ -1,7 +1,11 @@
 // Runs a fuzz target's entry point once on each input file, without libFuzzer, so the seed
 // corpora and the saved findings stay green in every build.
 //
-//   replay_<target> PATH...   each PATH a file or a folder of files (a missing folder is skipped)
+//   replay_<target> [--reverse] [--outcomes] PATH...
+//       each PATH a file or a folder of files (a missing folder is skipped); --reverse runs
+//       the inputs last first; --outcomes prints, for a target that tells one, what each
+//       input came to, so two orders can be compared (an input must not depend on the ones
+//       before it)
 //
 // A fault aborts (the target's checks, or a sanitizer in a sanitizer build); the exit code is
 // 0 once every input ran, 1 when no input was found at all.
@@ -17,6 +21,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// What the last input came to, for targets that keep state between inputs; not every target has one.
+extern "C" const char* FuzzOutcome() __attribute__((weak));
 
 namespace {
 
@@ -44,14 +50,24 @@ std::string ReadAll(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::size_t ran = 0;
+  bool reverse = false;
+  bool outcomes = false;
+  std::vector<std::filesystem::path> files;
   for (int i = 1; i < argc; ++i) {
-    for (const std::filesystem::path& file : InputsOf(argv[i])) {
-      const std::string bytes = ReadAll(file);
-      std::fprintf(stderr, "replay: %s (%zu bytes)\n", file.c_str(), bytes.size());
-      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-      ++ran;
-    }
+    const std::string argument = argv[i];
+    if (argument == "--reverse") reverse = true;
+    else if (argument == "--outcomes") outcomes = true;
+    else
+      for (const std::filesystem::path& file : InputsOf(argument)) files.push_back(file);
+  }
+  if (reverse) std::reverse(files.begin(), files.end());
+  std::size_t ran = 0;
+  for (const std::filesystem::path& file : files) {
+    const std::string bytes = ReadAll(file);
+    std::fprintf(stderr, "replay: %s (%zu bytes)\n", file.c_str(), bytes.size());
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (outcomes && FuzzOutcome != nullptr) std::printf("outcome %s %s\n", file.filename().c_str(), FuzzOutcome());
+    ++ran;
   }
   std::fprintf(stderr, "replay: %zu inputs ran\n", ran);
   return ran > 0 ? 0 : 1;
