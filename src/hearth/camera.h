@@ -94,7 +94,9 @@ class Camera : public Behaviour {
   /// Whether it draws over the main camera's picture, clearing only depth.
   bool IsOverlay() const { return clearFlags == CameraClearFlags::Depth; }
   /// Whether it draws objects of `layer` (0 to 31).
-  bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(cullingMask) >> layer) & 1u) != 0; }
+  bool SeesLayer(int layer) const {
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(cullingMask) >> layer) & 1u) != 0;
+  }
 
   /// Width over height of the screen.
   float Aspect() const;

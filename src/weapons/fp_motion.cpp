@@ -52,11 +52,12 @@ void FPMotion::LateUpdate() {
   const Vector3 euler = GetTransform().Parent() != nullptr ? GetTransform().Parent()->EulerAngles() : Vector3();
   const Vector3 turn(Delta(m_LastEuler.y, euler.y), Delta(m_LastEuler.x, euler.x), 0);
   m_LastEuler = euler;
-  const Vector3 push(std::clamp(-turn.x * m_SwayAmount, -m_MaxSway, m_MaxSway),
-                     std::clamp(turn.y * m_SwayAmount, -m_MaxSway, m_MaxSway), 0);
+  // A content limit below zero would turn the clamp's bounds around.
+  const float limit = std::max(m_MaxSway, 0.0f);
+  const Vector3 push(std::clamp(-turn.x * m_SwayAmount, -limit, limit),
+                     std::clamp(turn.y * m_SwayAmount, -limit, limit), 0);
   const float settle = std::clamp(m_SwaySmoothing * dt, 0.0f, 1.0f);
-  m_Sway = Vector3(std::clamp(m_Sway.x + push.x, -m_MaxSway, m_MaxSway),
-                   std::clamp(m_Sway.y + push.y, -m_MaxSway, m_MaxSway), 0) *
+  m_Sway = Vector3(std::clamp(m_Sway.x + push.x, -limit, limit), std::clamp(m_Sway.y + push.y, -limit, limit), 0) *
            (1 - settle);
 
   // Eased, so the draw starts quickly and settles into place.

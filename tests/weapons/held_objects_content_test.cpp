@@ -62,7 +62,8 @@ TEST_F(HeldObjectsContentTest, OnlyTheFirstPersonCameraDrawsTheModels) {
   EXPECT_FALSE(view->IsOverlay());
   EXPECT_EQ(hearth::Camera::Main(), view);
   for (const auto& object : manager->Objects())
-    for (const hearth::MeshRenderer* part : object->GetGameObject().GetComponentsInChildren<hearth::MeshRenderer>(true)) {
+    for (const hearth::MeshRenderer* part :
+         object->GetGameObject().GetComponentsInChildren<hearth::MeshRenderer>(true)) {
       const int layer = part->GetGameObject().Layer();
       EXPECT_TRUE(fp->SeesLayer(layer)) << part->GetGameObject().Path();
       EXPECT_FALSE(view->SeesLayer(layer)) << part->GetGameObject().Path();
@@ -76,9 +77,9 @@ TEST_F(HeldObjectsContentTest, GunsNarrowTheViewAndOnlyMeleeWeaponsAndToolsWorkC
     bool weapon;
     WeaponKind kind;
     bool nearObjects;
-  } cases[] = {{"Stone Hatchet", true, WeaponKind::Tool, true},  {"Machete", true, WeaponKind::Melee, true},
-               {"Compound Bow", true, WeaponKind::Bow, false},   {"Shotgun", true, WeaponKind::Hitscan, false},
-               {"Iron Spear", true, WeaponKind::Spear, false},   {"Berries", false, WeaponKind::Melee, false}};
+  } cases[] = {{"Stone Hatchet", true, WeaponKind::Tool, true}, {"Machete", true, WeaponKind::Melee, true},
+               {"Compound Bow", true, WeaponKind::Bow, false},  {"Shotgun", true, WeaponKind::Hitscan, false},
+               {"Iron Spear", true, WeaponKind::Spear, false},  {"Berries", false, WeaponKind::Melee, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     const FPObject* found = nullptr;

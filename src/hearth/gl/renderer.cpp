@@ -900,7 +900,8 @@ void Renderer::Impl::DrawOverlays(World& world, Frame& frame, int width, int hei
     auto* camera = static_cast<Camera*>(component);
     if (camera != main && camera->IsActiveAndEnabled() && camera->IsOverlay()) overlays.push_back(camera);
   }
-  std::stable_sort(overlays.begin(), overlays.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(overlays.begin(), overlays.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : overlays) {
     // The lights of the main pass stay; only the view and what it sees change.
     PlaceCamera(frame, camera, width, height);
