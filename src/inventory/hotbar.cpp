@@ -196,14 +196,19 @@ void Hotbar::TrySelectSlot(int index) {
     frame->SetEnabled(true);
     hearth::Transform& transform = frame->GetTransform();
     transform.SetParent(&slot->GetTransform(), false);
-    transform.SetLocalPosition(hearth::Vector3::Zero());
     transform.SetLocalScale(hearth::Vector3::One());
     auto* frameRect = frame->GetGameObject().GetComponent<hearth::RectTransform>();
     auto* slotRect = slot->GetGameObject().GetComponent<hearth::RectTransform>();
     if (frameRect != nullptr && slotRect != nullptr) {
+      // The grid pivots its slots at a corner: the frame goes to the slot's centre, and the
+      // Transform says the same as the fields, so the layout keeps it whichever it trusts.
+      const hearth::Vector2 centre = slotRect->LocalRect().Center();
+      transform.SetLocalPosition({centre.x, centre.y, 0});
       frameRect->m_AnchorMin = frameRect->m_AnchorMax = {0.5f, 0.5f};
       frameRect->m_AnchoredPosition = {0, 0};
       frameRect->m_SizeDelta = slotRect->Size();
+    } else {
+      transform.SetLocalPosition(hearth::Vector3::Zero());
     }
   }
   m_Selecting = false;

@@ -110,6 +110,24 @@ TEST_F(HotbarLevel, TheFirstSlotIsSelectedAtTheStartWithTheFrameOnIt) {
   EXPECT_FALSE(frame->m_RaycastTarget) << "a tap must reach the slot under the frame";
 }
 
+// The frame must lie on the slot on screen, whichever slot it comes from, the same one included.
+TEST_F(HotbarLevel, TheFrameCoversTheSelectedSlotOnScreen) {
+  ASSERT_NE(hotbar, nullptr);
+  for (int index : {0, 0, 3, 3, 5, 0}) {
+    hotbar->TrySelectSlot(index);
+    Step(20);  // past the slot's scale change
+    auto* frame = hotbar->Frame()->GetGameObject().GetComponent<hearth::RectTransform>();
+    auto* slot = SlotAt(index).GetGameObject().GetComponent<hearth::RectTransform>();
+    ASSERT_NE(frame, nullptr);
+    const hearth::Rect onScreen = frame->ScreenRect();
+    const hearth::Rect expected = slot->ScreenRect();
+    EXPECT_NEAR(onScreen.x, expected.x, 0.5f) << "slot " << index;
+    EXPECT_NEAR(onScreen.y, expected.y, 0.5f) << "slot " << index;
+    EXPECT_NEAR(onScreen.width, expected.width, 0.5f) << "slot " << index;
+    EXPECT_NEAR(onScreen.height, expected.height, 0.5f) << "slot " << index;
+  }
+}
+
 TEST_F(HotbarLevel, TappingASlotWithADrinkSelectsItAndDrinksOneUnit) {
   ASSERT_NE(hotbar, nullptr);
   player->Thirst.Set(50);
