@@ -221,15 +221,47 @@ MODELS = {
 }
 
 
+# How each gun fires: its mode and pause, its rays and their spread, range and impact. The muzzle
+# (the tracer's start) is in the model's space.
+GUNS = {
+    "Revolver": {"m_FireMode": "SemiAuto", "m_FireDuration": 0.45, "m_MaxDistance": 100,
+                 "m_NormalSpread": 1.2, "m_AimSpread": 0.3, "m_RayImpact": {"m_MaxDamage": 35, "m_MaxImpulse": 20},
+                 "m_TracerOffset": [0, 0.04, 0.2]},
+    "Shotgun": {"m_FireMode": "SemiAuto", "m_FireDuration": 0.9, "m_MaxDistance": 40, "m_RayCount": 8,
+                "m_NormalSpread": 4, "m_AimSpread": 3, "m_RayImpact": {"m_MaxDamage": 12, "m_MaxImpulse": 6},
+                "m_TracerOffset": [0, 0.045, 0.6], "m_RecoilBack": 0.07, "m_RecoilRise": 8},
+    "Hunting Rifle": {"m_FireMode": "SemiAuto", "m_FireDuration": 1.1, "m_MaxDistance": 250,
+                      "m_NormalSpread": 0.6, "m_AimSpread": 0.05, "m_RayImpact": {"m_MaxDamage": 70, "m_MaxImpulse": 30},
+                      "m_TracerOffset": [0, 0.045, 0.7], "m_RecoilBack": 0.06, "m_RecoilRise": 6},
+    "Assault Rifle": {"m_FireMode": "FullAuto", "m_RoundsPerMinute": 450, "m_MaxDistance": 150,
+                      "m_NormalSpread": 1.5, "m_AimSpread": 0.5, "m_RayImpact": {"m_MaxDamage": 18, "m_MaxImpulse": 10},
+                      "m_TracerOffset": [0, 0.045, 0.6], "m_RecoilBack": 0.025, "m_RecoilRise": 2.5},
+}
+
+
+def gun(name):
+    component = {"type": "FPHitscan", "m_ObjectName": name, "m_UseWhileNearObjects": False,
+                 "m_Tracer": "Weapons/Tracer", "m_ShellPrefab": "Weapons/Shell",
+                 "m_ShellSpawnOffset": [0.04, 0.05, 0.1],
+                 "m_FireAudio": {"m_Sounds": ["Audio/Weapons/Gunshot"]}}
+    component.update(GUNS[name])
+    return component
+
+
 def model(name, pose, parts, kind, near):
     position, euler = POSES[pose]
     if kind is None:
         component = {"type": "FPObject", "m_ObjectName": name}
+    elif kind == "Hitscan":
+        component = gun(name)
     else:
         component = {"type": "FPWeaponBase", "m_ObjectName": name, "m_Kind": kind, "m_UseWhileNearObjects": near}
+    components = [component]
+    if kind == "Hitscan":
+        components.append({"type": "AudioSource", "m_SpatialBlend": 0})
     return {"name": name, "layer": LAYER, "active": False,
             "transform": {"position": position, "euler": euler},
-            "components": [component], "children": parts}
+            "components": components, "children": parts}
 
 
 def view():

@@ -7,6 +7,7 @@
 #include "hearth/world.h"
 #include "hub/player_event_handler.h"
 #include "items/savable_item.h"
+#include "weapons/fp_hitscan.h"
 #include "weapons/fp_manager.h"
 #include "weapons/fp_object.h"
 
@@ -15,6 +16,32 @@ namespace {
 
 nlohmann::json NameOf(const Emberwild::FPObject* object) {
   return object != nullptr ? nlohmann::json(object->m_ObjectName) : nlohmann::json();
+}
+
+nlohmann::json GunOf(const Emberwild::FPWeaponBase* weapon) {
+  const auto* gun = dynamic_cast<const Emberwild::FPHitscan*>(weapon);
+  if (gun == nullptr) return nullptr;
+  nlohmann::json out;
+  out["fireMode"] = nullptr;
+  for (const auto& [name, value] : hearth::EnumNames<Emberwild::ET::FireMode>::Get())
+    if (value == static_cast<int>(gun->m_FireMode)) out["fireMode"] = name;
+  out["shots"] = gun->ShotsFired();
+  out["lastShotAt"] = gun->LastShotTime() >= 0 ? nlohmann::json(gun->LastShotTime()) : nlohmann::json();
+  out["nextTimeCanFire"] = gun->NextTimeCanFire();
+  out["minTimeBetweenShots"] = gun->MinTimeBetweenShots();
+  out["durability"] = gun->m_Durability != nullptr ? nlohmann::json(gun->m_Durability->Float().Current()) : nlohmann::json();
+  const int rounds = gun->MagazineRounds();
+  out["magazine"] = rounds >= 0 ? nlohmann::json({rounds, gun->MagazineCapacity()}) : nlohmann::json();
+  out["recoil"] = gun->Recoil();
+  const Emberwild::GunRayResult& ray = gun->LastRay();
+  out["lastRay"] = gun->ShotsFired() == 0 ? nlohmann::json()
+                   : nlohmann::json{{"hit", ray.hit},
+                                    {"object", ray.hit ? nlohmann::json(ray.object) : nlohmann::json()},
+                                    {"distance", ray.distance},
+                                    {"damage", ray.damage},
+                                    {"impulse", ray.impulse},
+                                    {"damaged", ray.damaged}};
+  return out;
 }
 
 void WriteHand(hearth::World& world, nlohmann::json& section) {
@@ -29,6 +56,7 @@ void WriteHand(hearth::World& world, nlohmann::json& section) {
   section["drawn"] = equipped != nullptr && equipped->IsEnabled ? NameOf(equipped) : nlohmann::json();
   section["lastDrawTime"] = equipped != nullptr ? nlohmann::json(equipped->LastDrawTime) : nlohmann::json();
   section["weapon"] = manager->EquippedWeapon() != nullptr;
+  section["gun"] = GunOf(manager->EquippedWeapon());
   section["drawAt"] = manager->WaitingToEquip() ? nlohmann::json(manager->NextTimeCanEquip()) : nlohmann::json();
   section["hideAt"] = manager->WaitingToDisable() ? nlohmann::json(manager->NextTimeCanDisable()) : nlohmann::json();
   section["canAimFrom"] = manager->NextTimeCanEquip() + manager->m_DrawTime;

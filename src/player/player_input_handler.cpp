@@ -64,13 +64,22 @@ bool IsMouse(hearth::KeyCode key) { return key >= hearth::KeyCode::Mouse0 && key
 
 // A named button went down; its mouse keys count only while the cursor is the game's, so a
 // click on a widget is not also an attack.
-bool ButtonDown(std::string_view name, bool cursorHeld) {
+bool ButtonKey(std::string_view name, bool cursorHeld, bool (*pressed)(hearth::KeyCode)) {
   const hearth::InputMap* map = Input::Map();
   const hearth::InputButton* button = map != nullptr ? map->FindButton(name) : nullptr;
   if (button == nullptr) return false;
   for (hearth::KeyCode key : {button->m_Key, button->m_AltKey})
-    if (Input::GetKeyDown(key) && (cursorHeld || !IsMouse(key))) return true;
+    if (pressed(key) && (cursorHeld || !IsMouse(key))) return true;
   return false;
+}
+
+bool ButtonDown(std::string_view name, bool cursorHeld) {
+  return ButtonKey(name, cursorHeld, [](hearth::KeyCode key) { return Input::GetKeyDown(key); });
+}
+
+// Held down, as a gun's automatic fire wants it, by the same rule for the mouse.
+bool ButtonHeld(std::string_view name, bool cursorHeld) {
+  return ButtonKey(name, cursorHeld, [](hearth::KeyCode key) { return Input::GetKey(key); });
 }
 
 bool ButtonUp(std::string_view name) { return Input::GetButtonUp(name); }
@@ -164,7 +173,12 @@ void PlayerInputHandler::UpdateDesktop(PlayerEventHandler& player) {
   if (Input::GetButton("Run") && !player.Run.Active()) Run();
   if (ButtonUp("Run") && player.Run.Active()) player.Run.ForceStop();
   // With a building piece chosen the left button places it instead.
-  if (ButtonDown("Attack", held) && !player.SelectedBuildable.Get()) attack();
+  if (!player.SelectedBuildable.Get()) {
+    if (ButtonDown("Attack", held))
+      attack();
+    else if (ButtonHeld("Attack", held))
+      AttackHeld(player);
+  }
   if (ButtonDown("Aim", held) && !player.Aim.Active()) player.Aim.TryStart();
   if (ButtonUp("Aim") && player.Aim.Active()) player.Aim.ForceStop();
   if (Input::GetButtonDown("Build")) SelectBuilda();
@@ -201,6 +215,12 @@ void PlayerInputHandler::attack() {
   if (player == nullptr || !CanMove(*player)) return;
   player->AttackOnce.Try();
   // Whatever the attempt answered, the held item's count and wear may have changed.
+  if (!HotbarObj) HotbarObj = hearth::FindObjectOfType<Hotbar>(true);
+  if (Slot* selected = HotbarObj ? HotbarObj->SelectedSlot() : nullptr) selected->Refresh();
+}
+
+void PlayerInputHandler::AttackHeld(PlayerEventHandler& player) {
+  if (!player.AttackContinuously.Try()) return;
   if (!HotbarObj) HotbarObj = hearth::FindObjectOfType<Hotbar>(true);
   if (Slot* selected = HotbarObj ? HotbarObj->SelectedSlot() : nullptr) selected->Refresh();
 }

@@ -38,6 +38,9 @@ class PlayerInputHandler : public PlayerBehaviour {
 
   // ---- on-screen buttons ----
   void attack();
+  /// The attack button held after its press: the held weapon's continuous attack (a gun's
+  /// automatic fire); the slot is redrawn only when it fired.
+  void AttackHeld(PlayerEventHandler& player);
   void AimTouch();
   void OpenBag();
   void closebag();
