@@ -70,6 +70,9 @@ namespace {
 constexpr float kShortestPause = 1.0f / 600;
 constexpr int kMostRays = 64;
 constexpr int kLongestBurst = 64;
+// The clock is read as a float: a pause that ends on a frame must not slip to the next one by
+// its rounding (450 rounds a minute is 8 frames at 60 a second, not 9).
+constexpr float kClockSlack = 1e-4f;
 
 float PauseOrShortest(float seconds) {
   return std::isfinite(seconds) && seconds > kShortestPause ? seconds : kShortestPause;
@@ -151,7 +154,7 @@ bool FPHitscan::TryAttackContinuously(hearth::Camera* camera) {
 }
 
 bool FPHitscan::TryFire(hearth::Camera* camera) {
-  if (Now() < m_NextTimeCanFire || !IsEnabled) return false;
+  if (Now() + kClockSlack < m_NextTimeCanFire || !IsEnabled) return false;
   m_NextTimeCanFire = Now() + m_MinTimeBetweenShots;
   if (m_FireMode == ET::FireMode::Burst) {
     if (m_Burst) StopRoutine(m_Burst);
