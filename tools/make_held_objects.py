@@ -239,9 +239,17 @@ GUNS = {
 }
 
 
+def muzzle_flash(name):
+    flash = {"name": "Muzzle Flash", "layer": LAYER, "transform": {"position": GUNS[name]["m_TracerOffset"]},
+             "components": [{"type": "ParticleSystem", "m_Loop": False, "m_EmissionRate": 600,
+                             "m_StartLifetime": 0.06, "m_StartSize": 0.07, "m_StartColor": [1, 0.78, 0.35, 1]}]}
+    return flash
+
+
 def gun(name):
     component = {"type": "FPHitscan", "m_ObjectName": name, "m_UseWhileNearObjects": False,
                  "m_Tracer": "Weapons/Tracer", "m_ShellPrefab": "Weapons/Shell",
+                 "m_MuzzleFlash": {"ref": "/FP Camera/Hands/%s/Muzzle Flash" % name, "component": "ParticleSystem"},
                  "m_ShellSpawnOffset": [0.04, 0.05, 0.1],
                  "m_FireAudio": {"m_Sounds": ["Audio/Weapons/Gunshot"]}}
     component.update(GUNS[name])
@@ -259,6 +267,7 @@ def model(name, pose, parts, kind, near):
     components = [component]
     if kind == "Hitscan":
         components.append({"type": "AudioSource", "m_SpatialBlend": 0})
+        parts = parts + [muzzle_flash(name)]
     return {"name": name, "layer": LAYER, "active": False,
             "transform": {"position": position, "euler": euler},
             "components": components, "children": parts}

@@ -20,6 +20,7 @@
 #include "hub/game_controller.h"
 #include "hub/player_event_handler.h"
 #include "items/savable_item.h"
+#include "weapons/short_lived_effect.h"
 
 std::span<const std::pair<const char*, int>> hearth::EnumNames<Emberwild::ET::FireMode>::Get() {
   static constexpr std::pair<const char*, int> names[] = {{"SemiAuto", 0}, {"Burst", 1}, {"FullAuto", 2}};
@@ -176,7 +177,11 @@ hearth::Routine FPHitscan::C_Burst(hearth::Ref<hearth::Camera> camera) {
 bool FPHitscan::Shoot(hearth::Camera* camera) {
   if (Wear(*this, WeaponKind::Hitscan, anvilobj) == WearOutcome::WornOut) return false;
   m_FireAudio.Play(SelectionMethod::Randomly, m_AudioSource.Get(), 1);
-  if (hearth::ParticleSystem* flash = m_MuzzleFlash.Get()) flash->Play();
+  if (hearth::ParticleSystem* flash = m_MuzzleFlash.Get()) {
+    // A flash is one short puff: each shot starts it over rather than finding it still playing.
+    flash->Stop();
+    flash->Play();
+  }
   const int rays = std::clamp(m_RayCount, 0, kMostRays);
   for (int i = 0; i < rays; ++i) DoHitscan(camera);
   ++m_ShotsFired;
@@ -230,17 +235,21 @@ void FPHitscan::DoHitscan(hearth::Camera* camera) {
       if (hearth::Rigidbody* body = hit.GetRigidbody())
         body->AddForceAtPosition(ray.direction * m_LastRay.impulse, hit.point, hearth::ForceMode::Impulse);
   }
-  SpawnTracer(ray.direction);
+  SpawnTracer(ray.direction, m_LastRay.hit ? m_LastRay.distance : range);
   if (m_ShellSpawnMethod == ShellSpawnMethod::Auto) SpawnShell();
 }
 
 // ---------------------------------------------------------------- effects
 
-void FPHitscan::SpawnTracer(hearth::Vector3 direction) {
+void FPHitscan::SpawnTracer(hearth::Vector3 direction, float distance) {
   if (!m_Tracer) return;
   const hearth::Transform& transform = GetTransform();
-  hearth::Instantiate(*m_Tracer, transform.TransformPoint(m_TracerOffset),
-                      FacingAlong(direction));
+  hearth::GameObject* tracer =
+      hearth::Instantiate(*m_Tracer, transform.TransformPoint(m_TracerOffset), FacingAlong(direction));
+  // A tracer ends where its ray did, rather than flying on through the wall it hit.
+  auto* effect = tracer != nullptr ? tracer->GetComponent<ShortLivedEffect>() : nullptr;
+  if (effect != nullptr && effect->m_Speed > 0 && std::isfinite(effect->m_Speed))
+    effect->m_Lifetime = std::min(effect->m_Lifetime, distance / effect->m_Speed);
 }
 
 void FPHitscan::SpawnShell() {

@@ -134,7 +134,7 @@ class FPHitscan : public FPWeaponBase {
  private:
   bool TryFire(hearth::Camera* camera);
   hearth::Routine C_Burst(hearth::Ref<hearth::Camera> camera);
-  void SpawnTracer(hearth::Vector3 direction);
+  void SpawnTracer(hearth::Vector3 direction, float distance);
   void ApplyRecoilPose();
   float Now() const;
 

@@ -16,6 +16,7 @@
 #include "hearth/camera.h"
 #include "hearth/collider.h"
 #include "hearth/game_object.h"
+#include "hearth/particle_system.h"
 #include "hearth/rigidbody.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
@@ -344,6 +345,31 @@ TEST_F(GunTest, EachRayLeavesATracerAndACaseThatGoAfterTheirLifetime) {
   while (Now() < shots[0] + 3.1) Step();
   EXPECT_EQ(count("Tracer(Clone)"), 0);
   EXPECT_EQ(count("Shell(Clone)"), 0);
+}
+
+TEST_F(GunTest, ATracerGoesNoFurtherThanWhatItsRayHit) {
+  gun->m_Tracer.value = world.GetResources().LoadTemplate("Weapons/Tracer");
+  ASSERT_TRUE(gun->m_Tracer);
+  Target("Wall", 9);
+  Draw(FireMode::SemiAuto);
+  ASSERT_TRUE(gun->TryAttackOnce(camera));
+  const auto tracers = world.FindObjectsOfType(ShortLivedEffect::StaticType(), false);
+  ASSERT_EQ(tracers.size(), 1u);
+  const auto* tracer = static_cast<const ShortLivedEffect*>(tracers[0]);
+  // 9 units at 180 a second, not its whole 0.3 s (54 units, far through the wall).
+  EXPECT_NEAR(tracer->m_Lifetime, gun->LastRay().distance / 180, 1e-4);
+}
+
+TEST_F(GunTest, EveryShotStartsTheMuzzleFlashOver) {
+  auto* flash = Child(*gunObject, "Muzzle Flash").AddComponent<hearth::ParticleSystem>();
+  flash->m_Loop = false;
+  gun->m_MuzzleFlash = flash;
+  Draw(FireMode::FullAuto);
+  PressAndHold(0.2);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(flash->IsPlaying());
+  // A one-shot puff that was still counted as playing would not flash again.
+  EXPECT_DOUBLE_EQ(flash->PlayStartedAt(), shots[1]);
 }
 
 TEST_F(GunTest, AShotKicksTheModelBackAndItSettlesAtItsRestingPose) {
