@@ -50,7 +50,8 @@ def piece(name, piece_name, cost, needed, occupies, bounds, parts, sockets=(), r
                  "m_EnableTP": tp is not None, "m_TPBox": tp or local_box([0, 0, 0], [0.1, 0.1, 0.1]),
                  "m_PreviewMat": "Building/PreviewMaterial"}
     return {"name": name, "layer": LAYER,
-            "components": [{"type": "EntityEventHandler"}, {"type": "BuildingPieceVitals"}, component],
+            "components": [{"type": "SurfaceTag", "m_Surface": "Building"}, {"type": "EntityEventHandler"},
+                           {"type": "BuildingPieceVitals"}, component],
             "children": list(parts) + list(sockets)}
 
 

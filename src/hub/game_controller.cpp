@@ -5,11 +5,15 @@
 #include "hearth/game_object.h"
 #include "hearth/world.h"
 #include "hub/player_event_handler.h"
+#include "hub/surface_database.h"
 #include "items/item_database.h"
 
 namespace Emberwild {
 
-HEARTH_REGISTER(GameController) { fields.Add("m_ItemDatabase", &GameController::m_ItemDatabase); }
+HEARTH_REGISTER(GameController) {
+  fields.Add("m_ItemDatabase", &GameController::m_ItemDatabase);
+  fields.Add("m_SurfaceDatabase", &GameController::m_SurfaceDatabase);
+}
 
 namespace {
 // A live object of a test's previous world is not this world's.
@@ -54,5 +58,11 @@ AudioUtils* GameController::Audio() {
   if (InCurrentWorld(s_Current)) s_Audio = s_Current->GetComponentInChildren<AudioUtils>();
   return s_Audio.Get();
 }
+
+Emberwild::SurfaceDatabase* GameController::SurfaceDatabase() {
+  return InCurrentWorld(s_Current) ? s_Current->m_SurfaceDatabase.Get() : nullptr;
+}
+
+HitLog* GameController::Hits() { return InCurrentWorld(s_Current) ? &s_Current->m_Hits : nullptr; }
 
 }  // namespace Emberwild

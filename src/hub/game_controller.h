@@ -4,12 +4,14 @@
 #include "hearth/camera.h"
 #include "hearth/component.h"
 #include "hearth/object.h"
+#include "hub/hit_record.h"
 
 namespace Emberwild {
 
 class AudioUtils;
 class ItemDatabase;
 class PlayerEventHandler;
+class SurfaceDatabase;
 
 /// One per scene; what it holds is reached class-wide. Input arrives with the input system.
 class GameController : public hearth::Behaviour {
@@ -23,17 +25,24 @@ class GameController : public hearth::Behaviour {
   static Emberwild::ItemDatabase* ItemDatabase();
   /// The sound helpers among the game controller's descendants; null when there are none.
   static AudioUtils* Audio();
+  /// The surface database of the current game controller; null when it has none.
+  static Emberwild::SurfaceDatabase* SurfaceDatabase();
+  /// The hits reported in the current game controller's scene; null without one.
+  static HitLog* Hits();
 
   /// The time of day's normalised time (0 midnight, up to 1), mirrored by it every frame.
   inline static float NormalizedTime = 0;
 
   /// The item database asset, set in the editor.
   hearth::Ref<Emberwild::ItemDatabase> m_ItemDatabase;
+  /// The surface database asset, set in the editor; a level may go without one.
+  hearth::Ref<Emberwild::SurfaceDatabase> m_SurfaceDatabase;
 
  protected:
   void Awake() override;
 
  private:
+  HitLog m_Hits;
   inline static hearth::Ref<GameController> s_Current;
   inline static hearth::Ref<PlayerEventHandler> s_LocalPlayer;
   inline static hearth::Ref<hearth::Camera> s_WorldCamera;
