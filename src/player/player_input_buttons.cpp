@@ -51,6 +51,9 @@ void PlayerInputButtons::Update() {
   group.m_Alpha = shown ? 1.0f : 0.0f;
   group.m_Interactable = shown;
   group.m_BlocksRaycasts = shown;
+  hearth::Button* attack = m_AttackButton.Get();
+  if (shown && attack != nullptr && attack->IsActiveAndEnabled() && attack->IsPointerDown())
+    if (PlayerInputHandler* input = LocalInput()) input->AttackHeld();
   for (ButtonCondition* condition : GetGameObject().GetComponentsInChildren<ButtonCondition>(true)) {
     hearth::GameObject& button = condition->GetGameObject();
     const bool applies = Holds(condition->m_ShowWhen);
@@ -76,6 +79,7 @@ HEARTH_REGISTER(ButtonCondition) { fields.Add("m_ShowWhen", &ButtonCondition::m_
 HEARTH_REGISTER(PlayerInputButtons) {
   using B = PlayerInputButtons;
   using H = PlayerInputHandler;
+  fields.Add("m_AttackButton", &B::m_AttackButton);
   fields.Handler("attack", &B::Forward<&H::attack>);
   fields.Handler("AimTouch", &B::Forward<&H::AimTouch>);
   fields.Handler("OpenBag", &B::Forward<&H::OpenBag>);

@@ -4,6 +4,7 @@
 
 #include "hearth/canvas_group.h"
 #include "hearth/component.h"
+#include "hearth/ui_button.h"
 #include "player/button_condition.h"
 
 namespace Emberwild {
@@ -25,6 +26,10 @@ class PlayerInputButtons : public hearth::Behaviour {
   static bool Holds(ButtonWhen when);
   /// Whether the touch controls show: no mouse, or a finger has touched the screen.
   static bool TouchControlsShown();
+
+  /// The on-screen attack button: while it is held down the held weapon attacks continuously
+  /// (its click, on release, is the single attack).
+  hearth::Ref<hearth::Button> m_AttackButton;
 
  protected:
   void Update() override;

@@ -177,7 +177,7 @@ void PlayerInputHandler::UpdateDesktop(PlayerEventHandler& player) {
     if (ButtonDown("Attack", held))
       attack();
     else if (ButtonHeld("Attack", held))
-      AttackHeld(player);
+      AttackHeld();
   }
   if (ButtonDown("Aim", held) && !player.Aim.Active()) player.Aim.TryStart();
   if (ButtonUp("Aim") && player.Aim.Active()) player.Aim.ForceStop();
@@ -219,8 +219,10 @@ void PlayerInputHandler::attack() {
   if (Slot* selected = HotbarObj ? HotbarObj->SelectedSlot() : nullptr) selected->Refresh();
 }
 
-void PlayerInputHandler::AttackHeld(PlayerEventHandler& player) {
-  if (!player.AttackContinuously.Try()) return;
+void PlayerInputHandler::AttackHeld() {
+  PlayerEventHandler* player = Player();
+  if (player == nullptr || !CanMove(*player) || player->SelectedBuildable.Get()) return;
+  if (!player->AttackContinuously.Try()) return;
   if (!HotbarObj) HotbarObj = hearth::FindObjectOfType<Hotbar>(true);
   if (Slot* selected = HotbarObj ? HotbarObj->SelectedSlot() : nullptr) selected->Refresh();
 }

@@ -38,9 +38,10 @@ class PlayerInputHandler : public PlayerBehaviour {
 
   // ---- on-screen buttons ----
   void attack();
-  /// The attack button held after its press: the held weapon's continuous attack (a gun's
-  /// automatic fire); the slot is redrawn only when it fired.
-  void AttackHeld(PlayerEventHandler& player);
+  /// The attack button (or the on-screen one) held: the held weapon's continuous attack (a
+  /// gun's automatic fire); the slot is redrawn only when it fired. Nothing while the player
+  /// cannot move or a building piece is chosen.
+  void AttackHeld();
   void AimTouch();
   void OpenBag();
   void closebag();
