@@ -48,9 +48,17 @@ Emberwild::PlayerEventHandler* Hub(hearth::World& world, std::string& error) {
 }
 
 // A building plan in hand, as the wheel needs before it hands a piece to the hub.
-bool HoldBuildingPlan(Emberwild::PlayerEventHandler& player, std::string& error) {
+// A placeable in hand places only its own piece, and placing uses one of it up: asked for
+// another piece, the hand takes the plan, or the placement would spend the placeable.
+bool HeldPlaceableIs(const Emberwild::SavableItem& held, const BuildingPiece& piece) {
+  if (!held.HasProperty("Is Placeable")) return false;
+  const hearth::TemplateRef& worldObject = held.ItemData().WorldObject();
+  return worldObject && BuildingPiece::TemplatePiece(*worldObject) == &piece;
+}
+
+bool HoldBuildingPlan(Emberwild::PlayerEventHandler& player, const BuildingPiece& piece, std::string& error) {
   const auto& held = player.EquippedItem.Get();
-  if (held && (held->HasProperty("Allows Building") || held->HasProperty("Is Placeable"))) return true;
+  if (held && (held->HasProperty("Allows Building") || HeldPlaceableIs(*held, piece))) return true;
   const Emberwild::ItemDatabase* database = nullptr;
   if (auto* inventory = Emberwild::InventoryController::Instance()) database = inventory->Database();
   if (database == nullptr) database = Emberwild::GameController::ItemDatabase();
@@ -94,7 +102,7 @@ bool BuildCommand(hearth::World& world, const std::vector<std::string>& args, st
     error = "the template " + path + " has no BuildingPiece";
     return false;
   }
-  if (!HoldBuildingPlan(*player, error)) return false;
+  if (!HoldBuildingPlan(*player, *piece, error)) return false;
   player->CanShowObjectPreview.Set(true);
   player->SelectedBuildable.Set(piece);
   return true;

@@ -13,6 +13,7 @@
 #include "hearth/world.h"
 #include "hub/game_controller.h"
 #include "hub/player_event_handler.h"
+#include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "player/player_movement.h"
 #include "program_support.h"
@@ -43,8 +44,10 @@ class BuildingCommands : public ::testing::Test {
     std::string message;
     const bool done = command != nullptr && (*command)(world, args, message);
     world.FlushDestroyed();
-    if (error != nullptr) *error = message;
-    else if (!done) ADD_FAILURE() << name << ": " << message;
+    if (error != nullptr)
+      *error = message;
+    else if (!done)
+      ADD_FAILURE() << name << ": " << message;
     return done;
   }
   nlohmann::json Section(const char* name) {
@@ -101,6 +104,40 @@ TEST_F(BuildingCommands, AFoundationAndAWallArePlacedAndShownAndComeDownTogether
   EXPECT_EQ(Section("buildings")["count"], 0);
 }
 
+// A held placeable places only its own piece: asked for another, the hand takes the plan,
+// so placing that piece spends its materials and leaves the placeable alone.
+TEST_F(BuildingCommands, AnotherPieceThanTheHeldPlaceableIsBuiltWithThePlan) {
+  auto* inventory = Emberwild::InventoryController::Instance();
+  auto* hotbar = hearth::FindObjectOfType<Emberwild::Hotbar>(true);
+  ASSERT_NE(hotbar, nullptr);
+  for (const auto& holder : inventory->m_HotbarCollection) holder->SetItem(nullptr);
+  int added = 0;
+  ASSERT_TRUE(inventory->AddItemToCollection("Furnace", 2, "Hotbar", added));
+  const auto furnaces = [&] {
+    return inventory->m_HotbarCollection[0]->HasItem()
+               ? inventory->m_HotbarCollection[0]->CurrentItem()->CurrentInStack()
+               : 0;
+  };
+  hotbar->TrySelectSlot(0);
+  Frames(2);
+  ASSERT_EQ(player->EquippedItem.Get()->Name(), "Furnace");
+  Give("Wood", 6);
+  Give("Stone", 4);
+
+  Run("build", {"Foundation"});
+  EXPECT_EQ(player->EquippedItem.Get()->Name(), "Building Plan");
+  Run("aim", {"0", "1", "0"});
+  Frames(2);
+  Run("place", {});
+  EXPECT_EQ(Section("preview")["lastPlace"], "placed");
+  EXPECT_EQ(furnaces(), 2);
+
+  hotbar->TrySelectSlot(0);
+  Frames(2);
+  Run("build", {"Furnace"});
+  EXPECT_EQ(player->EquippedItem.Get()->Name(), "Furnace") << "its own piece keeps the placeable in hand";
+}
+
 TEST_F(BuildingCommands, RefusalsAreStateAndBadWordsAreErrors) {
   Run("empty-collection", {"Inventory"});  // the level's starting wood and stone would pay
   Run("build", {"Foundation"});
@@ -116,10 +153,10 @@ TEST_F(BuildingCommands, RefusalsAreStateAndBadWordsAreErrors) {
     const char* command;
     Words args;
   };
-  for (const Case& bad : {Case{"build", {}}, Case{"build", {"Nothing"}}, Case{"build", {"../scenes/forest2"}},
-                          Case{"aim", {"1", "2"}}, Case{"aim", {"x", "0", "0"}}, Case{"rotate", {"left"}},
-                          Case{"place", {"now"}}, Case{"destroy-piece", {"/Player"}},
-                          Case{"destroy-piece", {"12345"}}}) {
+  for (const Case& bad :
+       {Case{"build", {}}, Case{"build", {"Nothing"}}, Case{"build", {"../scenes/forest2"}}, Case{"aim", {"1", "2"}},
+        Case{"aim", {"x", "0", "0"}}, Case{"rotate", {"left"}}, Case{"place", {"now"}},
+        Case{"destroy-piece", {"/Player"}}, Case{"destroy-piece", {"12345"}}}) {
     std::string error;
     EXPECT_FALSE(Run(bad.command, bad.args, &error)) << bad.command;
     EXPECT_FALSE(error.empty()) << bad.command;
