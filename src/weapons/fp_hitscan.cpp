@@ -18,7 +18,9 @@
 #include "hearth/world.h"
 #include "hub/entity_event_handler.h"
 #include "hub/game_controller.h"
+#include "hub/hit_record.h"
 #include "hub/player_event_handler.h"
+#include "hub/surface_database.h"
 #include "items/savable_item.h"
 #include "weapons/short_lived_effect.h"
 
@@ -234,12 +236,25 @@ void FPHitscan::DoHitscan(hearth::Camera* camera) {
     if (!m_LastRay.damaged)
       if (hearth::Rigidbody* body = hit.GetRigidbody())
         body->AddForceAtPosition(ray.direction * m_LastRay.impulse, hit.point, hearth::ForceMode::Impulse);
+    MarkSurface(hit);
+    ReportHit("hitscan", m_ObjectName, hit, m_LastRay.damaged ? m_LastRay.damage : 0);
   }
   SpawnTracer(ray.direction, m_LastRay.hit ? m_LastRay.distance : range);
   if (m_ShellSpawnMethod == ShellSpawnMethod::Auto) SpawnShell();
 }
 
 // ---------------------------------------------------------------- effects
+
+void FPHitscan::MarkSurface(const hearth::RaycastHit& hit) {
+  SurfaceDatabase* surfaces = GameController::SurfaceDatabase();
+  SurfaceData* surface = surfaces != nullptr ? surfaces->GetSurfaceData(hit) : nullptr;
+  if (surface == nullptr) return;
+  const hearth::Quaternion facing = SurfaceRotation(hit.normal);
+  const hearth::Vector3 point = hit.point + hit.normal * 0.01f;
+  surface->CreateBulletDecal(point, facing, hit.GetTransform());
+  surface->CreateBulletImpactFX(point, facing);
+  surface->PlaySound(SelectionMethod::Randomly, SoundType::BulletImpact, 1, hit.point);
+}
 
 void FPHitscan::SpawnTracer(hearth::Vector3 direction, float distance) {
   if (!m_Tracer) return;

@@ -11,6 +11,7 @@
 #include "framework/sound_player.h"
 #include "hearth/audio.h"
 #include "hearth/math.h"
+#include "hearth/physics.h"
 #include "hearth/resources.h"
 #include "hearth/routine.h"
 #include "weapons/fp_weapon_base.h"
@@ -135,6 +136,8 @@ class FPHitscan : public FPWeaponBase {
   bool TryFire(hearth::Camera* camera);
   hearth::Routine C_Burst(hearth::Ref<hearth::Camera> camera);
   void SpawnTracer(hearth::Vector3 direction, float distance);
+  /// The hit surface's bullet mark, impact puff and sound, when the level has surfaces.
+  void MarkSurface(const hearth::RaycastHit& hit);
   void ApplyRecoilPose();
   float Now() const;
 

@@ -15,6 +15,7 @@
 #include "framework/audio_utils.h"
 #include "hearth/camera.h"
 #include "hearth/collider.h"
+#include "hearth/audio.h"
 #include "hearth/game_object.h"
 #include "hearth/particle_system.h"
 #include "hearth/rigidbody.h"
@@ -22,7 +23,9 @@
 #include "hearth/world.h"
 #include "hub/entity_event_handler.h"
 #include "hub/game_controller.h"
+#include "hub/hit_record.h"
 #include "hub/player_event_handler.h"
+#include "hub/surface_database.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
 #include "weapons/short_lived_effect.h"
@@ -415,6 +418,62 @@ TEST(GunWear, AGunAtOneFiresNoMoreAndOpensTheAnvilInsteadTakingThePointEachTry) 
   EXPECT_TRUE(gun->TryAttackOnce(nullptr));
   EXPECT_EQ(crafting_test::AnvilScene::Durability(*gun->CorrespondingItem), -1);
   EXPECT_EQ(attacks, 2);
+}
+
+// ---------------------------------------------------------------- surfaces and the hit record
+
+TEST(GunSurfaces, AShotMarksTheSurfaceItHitsAndEveryShotIsRecordedWithWhatItDid) {
+  struct Case {
+    const char* what;
+    bool database;
+    bool creature;
+    const char* surface;  // the record's; also the clip's name when a mark is left
+    bool marked;
+  } cases[] = {
+      {"a wooden wall", true, false, "Wood", true},
+      {"a creature", true, true, "Flesh", false},
+      {"a level without surfaces", false, false, "", false},
+  };
+  for (const Case& c : cases) {
+    GunRig rig;
+    SurfaceDatabase* surfaces =
+        c.database ? static_cast<SurfaceDatabase*>(rig.world.GetResources().LoadAsset("SurfaceDatabase")) : nullptr;
+    hearth::FindObjectOfType<GameController>()->m_SurfaceDatabase = surfaces;
+    hearth::GameObject* target = nullptr;
+    if (c.creature) {
+      rig.Creature(10);
+      target = rig.world.Find("Creature");
+    } else {
+      target = &rig.Target("Wall", 10);
+      target->AddComponent<SurfaceTag>()->m_Surface = "Wood";
+    }
+    rig.Draw(FireMode::SemiAuto);
+    hearth::Audio::Reset();
+    ASSERT_TRUE(rig.gun->TryAttackOnce(rig.camera)) << c.what;
+
+    const HitLog* log = GameController::Hits();
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->Recent().size(), 1u) << c.what;
+    const HitRecord& hit = log->Recent()[0];
+    EXPECT_EQ(hit.weapon, "hitscan");
+    EXPECT_EQ(hit.item, "Revolver");
+    EXPECT_EQ(hit.target, target->Path()) << c.what;
+    EXPECT_EQ(hit.surface, c.surface) << c.what;
+    EXPECT_NEAR(hit.damage, c.creature ? rig.gun->LastRay().damage : 0, 1e-4) << "only damage that was taken counts";
+
+    hearth::Transform* mark = target->GetTransform().Find("Bullet Decal");
+    EXPECT_EQ(mark != nullptr, c.marked) << c.what;
+    if (mark != nullptr) {
+      // Just off the face, towards the gun.
+      EXPECT_NEAR(mark->Position().z, 10 - 0.01f, 1e-3);
+      EXPECT_NEAR(hearth::Dot(mark->Forward(), {0, 0, -1}), 1, 1e-4);
+    }
+    EXPECT_EQ(rig.world.Find("Bullet Impact") != nullptr, c.database) << c.what;
+    int impacts = 0;
+    for (const hearth::SoundPlay& sound : hearth::Audio::Played())
+      if (sound.clip == std::string("Audio/Surfaces/") + c.surface + " Bullet") ++impacts;
+    EXPECT_EQ(impacts, c.database ? 1 : 0) << c.what;
+  }
 }
 
 }  // namespace
