@@ -375,6 +375,13 @@ TEST_F(GunTest, EveryShotStartsTheMuzzleFlashOver) {
   EXPECT_DOUBLE_EQ(flash->PlayStartedAt(), shots[1]);
 }
 
+TEST_F(GunTest, AMissIsNotReportedAsAHit) {
+  Draw(FireMode::SemiAuto);
+  ASSERT_TRUE(gun->TryAttackOnce(camera));
+  ASSERT_NE(GameController::Hits(), nullptr);
+  EXPECT_EQ(GameController::Hits()->Total(), 0);
+}
+
 TEST_F(GunTest, AShotKicksTheModelBackAndItSettlesAtItsRestingPose) {
   Draw(FireMode::SemiAuto);
   const hearth::Vector3 rest = gunObject->GetTransform().LocalPosition();
