@@ -62,6 +62,11 @@ TEST(SurfaceDatabase, TheGameDatabaseLoadsWithEverySurfaceTheLookupCanName) {
     ASSERT_NE(surface, nullptr) << name;
     for (const SurfaceSound& sound : surface->m_Sounds)
       for (const auto& clip : sound.m_Player.m_Sounds) EXPECT_TRUE(clip) << name << ": a clip did not load";
+    // The renderer draws opaque particles as flames: a puff of dust or blood must be see-through.
+    for (const SurfaceEffect* effect : {&surface->m_ChopEffect, &surface->m_HitEffect, &surface->m_BulletImpactEffect})
+      if (effect->m_EmissionRate > 0) {
+        EXPECT_LT(effect->m_Color.a, 1) << name;
+      }
   }
   EXPECT_NE(level.database->FindSurface(level.database->m_DefaultSurface), nullptr);
 }
