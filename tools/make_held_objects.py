@@ -256,12 +256,44 @@ def gun(name):
     return component
 
 
+# The blows of melee weapons and tools: purposes (tools only), damage, pause between swings,
+# gathering efficiency. Reach is the same for all: a trunk or a rock within arm's length of the
+# view, further than the bare default so a player standing against a tree can strike it.
+MELEE_REACH = 1.2
+MELEE = {
+    "Stone Hatchet": (["CutWood"], 15, 0.85, 0.5),
+    "Stone Pickaxe": (["BreakRocks"], 15, 0.85, 0.5),
+    "Iron Hatchet": (["CutWood"], 25, 0.75, 1.0),
+    "Iron Pickaxe": (["BreakRocks"], 25, 0.75, 1.0),
+    "Torch": (None, 8, 0.85, None),
+    "Wooden Club": (None, 20, 0.95, None),
+    "Bone Knife": (None, 12, 0.5, None),
+    "Machete": (None, 25, 0.7, None),
+}
+
+
+def melee(name, kind, near):
+    purposes, damage, pause, efficiency = MELEE[name]
+    component = {"type": "FPTool" if kind == "Tool" else "FPMelee", "m_ObjectName": name,
+                 "m_UseWhileNearObjects": near, "m_MaxReach": MELEE_REACH,
+                 "m_TimeBetweenAttacks": pause, "m_DamagePerHit": damage, "m_ImpactForce": 15}
+    if kind == "Tool":
+        component.update({"m_ToolPurposes": purposes, "m_Efficiency": efficiency,
+                          "m_DamagePerHit_tool": damage, "m_ImpactForce_tool": 15})
+    return [component, {"type": "FPMeleeEventHandler"}]
+
+
 def model(name, pose, parts, kind, near):
     position, euler = POSES[pose]
     if kind is None:
         component = {"type": "FPObject", "m_ObjectName": name}
     elif kind == "Hitscan":
         component = gun(name)
+    elif kind in ("Tool", "Melee"):
+        components = melee(name, kind, near)
+        return {"name": name, "layer": LAYER, "active": False,
+                "transform": {"position": position, "euler": euler},
+                "components": components, "children": parts}
     else:
         component = {"type": "FPWeaponBase", "m_ObjectName": name, "m_Kind": kind, "m_UseWhileNearObjects": near}
     components = [component]

@@ -1,14 +1,18 @@
-// The state section "hand": what the player holds, the pending holster and draw, the aim.
+// The state section "hand": what the player holds, the pending holster and draw, the aim,
+// and the held weapon's own state.
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
 #include "hearth/camera.h"
+#include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/world.h"
 #include "hub/player_event_handler.h"
+#include "items/item_property.h"
 #include "items/savable_item.h"
 #include "weapons/fp_hitscan.h"
 #include "weapons/fp_manager.h"
+#include "weapons/fp_melee.h"
 #include "weapons/fp_object.h"
 
 namespace app {
@@ -44,6 +48,44 @@ nlohmann::json GunOf(const Emberwild::FPWeaponBase* weapon) {
   return out;
 }
 
+template <class E>
+nlohmann::json NameOfValue(E value) {
+  for (const auto& [name, raw] : hearth::EnumNames<E>::Get())
+    if (raw == static_cast<int>(value)) return name;
+  return static_cast<int>(value);
+}
+
+nlohmann::json WeaponOf(const Emberwild::FPWeaponBase* weapon, float now) {
+  if (weapon == nullptr) return nullptr;
+  nlohmann::json out;
+  out["kind"] = NameOfValue(weapon->Kind());
+  out["useWhileNearObjects"] = weapon->m_UseWhileNearObjects;
+  const Emberwild::ItemProperty::Value* durability = weapon->m_Durability;
+  out["durability"] = durability != nullptr ? nlohmann::json{{"current", durability->Float().Current()},
+                                                             {"default", durability->Float().Default()}}
+                                            : nlohmann::json();
+  if (const auto* melee = dynamic_cast<const Emberwild::FPMelee*>(weapon)) {
+    out["maxReach"] = melee->m_MaxReach;
+    out["damage"] = melee->m_DamagePerHit;
+    out["timeBetweenAttacks"] = melee->m_TimeBetweenAttacks;
+    out["nextUseTime"] = melee->m_NextUseTime;
+    out["ready"] = now >= melee->m_NextUseTime;
+    out["swings"] = melee->Swings();
+    out["blows"] = melee->LandedBlows();
+    out["lastSwingHits"] = melee->LastSwingHits();
+    const Emberwild::FPMeleeEventHandler* relay = melee->m_EventHandler.Get();
+    out["swinging"] = relay != nullptr && relay->Swinging();
+  }
+  if (const auto* tool = dynamic_cast<const Emberwild::FPTool*>(weapon)) {
+    nlohmann::json purposes = nlohmann::json::array();
+    for (Emberwild::ToolPurpose purpose : tool->m_ToolPurposes) purposes.push_back(NameOfValue(purpose));
+    out["purposes"] = purposes;
+    out["efficiency"] = tool->m_Efficiency;
+    out["toolDamage"] = tool->m_DamagePerHit_tool;
+  }
+  return out;
+}
+
 void WriteHand(hearth::World& world, nlohmann::json& section) {
   auto* manager = static_cast<Emberwild::FPManager*>(world.FindObjectOfType(Emberwild::FPManager::StaticType(), true));
   section["present"] = manager != nullptr;
@@ -55,8 +97,8 @@ void WriteHand(hearth::World& world, nlohmann::json& section) {
   section["equippedObject"] = NameOf(equipped);
   section["drawn"] = equipped != nullptr && equipped->IsEnabled ? NameOf(equipped) : nlohmann::json();
   section["lastDrawTime"] = equipped != nullptr ? nlohmann::json(equipped->LastDrawTime) : nlohmann::json();
-  section["weapon"] = manager->EquippedWeapon() != nullptr;
   section["gun"] = GunOf(manager->EquippedWeapon());
+  section["weapon"] = WeaponOf(manager->EquippedWeapon(), static_cast<float>(world.GetClock().now));
   section["drawAt"] = manager->WaitingToEquip() ? nlohmann::json(manager->NextTimeCanEquip()) : nlohmann::json();
   section["hideAt"] = manager->WaitingToDisable() ? nlohmann::json(manager->NextTimeCanDisable()) : nlohmann::json();
   section["canAimFrom"] = manager->NextTimeCanEquip() + manager->m_DrawTime;

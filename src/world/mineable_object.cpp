@@ -1,19 +1,19 @@
 #include "world/mineable_object.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "framework/message_displayer.h"
+#include "framework/probability_utils.h"
 #include "hearth/game_object.h"
 #include "hearth/log.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
 #include "storage/world_keys.h"
-
-std::span<const std::pair<const char*, int>> hearth::EnumNames<Emberwild::ToolPurpose>::Get() {
-  static constexpr std::pair<const char*, int> names[] = {{"CutWood", 0}, {"BreakRocks", 1}};
-  return names;
-}
 
 namespace Emberwild {
 
@@ -22,11 +22,49 @@ HEARTH_REGISTER(MineableObject) {
   fields.Add("m_Resistance", &MineableObject::m_Resistance);
   fields.Add("m_DestroyedObject", &MineableObject::m_DestroyedObject);
   fields.Add("m_DestroyedObjectOffset", &MineableObject::m_DestroyedObjectOffset);
+  fields.Add("m_Loot", &MineableObject::m_Loot);
+  fields.Add("m_ShowGatherMessage", &MineableObject::m_ShowGatherMessage);
+  fields.Add("m_MessageColor", &MineableObject::m_MessageColor);
+  fields.Add("m_LootNameColor", &MineableObject::m_LootNameColor);
   fields.Add("m_CurrentHealth", &MineableObject::m_CurrentHealth);
   fields.Handler("DestroyObject", &MineableObject::DestroyObject);
 }
 
 HEARTH_REGISTER(MineableTree) { fields.Add("m_TreeIndex", &MineableTree::m_TreeIndex); }
+
+std::string MineableObject::GatherMessage(hearth::Color nameColor, const std::string& itemName, int added) {
+  return fmt::format("Gathered <color={0}>{1}</color> x {2}", ColorUtils::ColorToHex(nameColor), itemName, added);
+}
+
+void MineableObject::OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) {
+  if (m_IsDestroyed) return;
+  bool matches = false;
+  for (ToolPurpose purpose : toolPurposes) matches = matches || purpose == m_RequiredToolPurpose;
+  if (!matches) return;
+  GiveLootToPlayer(efficiency);
+  // The blows that gather are what fells a tree or breaks a rock.
+  if (std::isfinite(damage) && damage > 0) ReceiveDamage(damage);
+}
+
+std::vector<float> MineableObject::GetLootProbabilities() const {
+  std::vector<float> weights;
+  weights.reserve(m_Loot.size());
+  for (const LootItem& loot : m_Loot) weights.push_back(loot.m_SpawnChance);
+  return weights;
+}
+
+int MineableObject::GiveLootToPlayer(float amountFactor) {
+  const std::vector<float> weights = GetLootProbabilities();
+  const int index = ProbabilityUtils::RandomChoiceFollowingDistribution(weights);
+  if (index < 0) return 0;
+  int added = 0;
+  m_Loot[static_cast<std::size_t>(index)].AddToInventory(added, amountFactor);
+  if (m_ShowGatherMessage && added > 0)
+    if (MessageDisplayer* messages = MessageDisplayer::Instance())
+      messages->PushMessage(GatherMessage(m_LootNameColor, m_Loot[static_cast<std::size_t>(index)].m_ItemName, added),
+                            m_MessageColor, 30);
+  return added;
+}
 
 void MineableObject::ReceiveDamage(float damage) {
   if (m_IsDestroyed) return;

@@ -3,21 +3,21 @@
 /// and is recorded for the world save.
 
 #include <span>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "framework/event_primitives.h"
 #include "hearth/component.h"
 #include "hearth/field_codec.h"
 #include "hearth/math.h"
 #include "hearth/resources.h"
+#include "hub/damageable.h"
+#include "world/loot_item.h"
 
 namespace Emberwild {
 
-/// What a tool is made for; a mineable object gives loot only to its own purpose.
-enum class ToolPurpose { CutWood = 0, BreakRocks = 1 };
-
 /// On a tree or rock of the world.
-class MineableObject : public hearth::Behaviour {
+class MineableObject : public hearth::Behaviour, public IToolTarget {
   HEARTH_TYPE(MineableObject, hearth::Behaviour)
  public:
   /// Sent once, when the object is destroyed by `DestroyObject` (the tree manager listens).
@@ -30,7 +30,25 @@ class MineableObject : public hearth::Behaviour {
   hearth::TemplateRef m_DestroyedObject;
   /// Where the remains appear, in the object's space.
   hearth::Vector3 m_DestroyedObjectOffset;
+  /// What a gathering blow can give; one entry is drawn per blow by its weight.
+  std::vector<LootItem> m_Loot;
+  bool m_ShowGatherMessage = true;
+  hearth::Color m_MessageColor{1, 0.92f, 0.016f, 1};
+  /// The colour of the item name inside the gather message.
+  hearth::Color m_LootNameColor{0.5f, 0.5f, 0.5f, 1};
   float m_CurrentHealth = 100;
+
+  /// The gather message of `added` of `itemName`.
+  static std::string GatherMessage(hearth::Color nameColor, const std::string& itemName, int added);
+
+  /// A blow of a tool: a tool with the required purpose gathers (`GiveLootToPlayer` with the
+  /// efficiency) and wears the object down by the blow's damage; any other tool does nothing.
+  void OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) override;
+  /// Adds one drawn loot entry to the "Inventory" and shows the gather message when any went in.
+  /// Answers how many were added.
+  int GiveLootToPlayer(float amountFactor);
+  /// The loot entries' weights, in order.
+  std::vector<float> GetLootProbabilities() const;
 
   /// The health left.
   float Health() const { return m_CurrentHealth; }
@@ -55,8 +73,3 @@ class MineableTree : public MineableObject {
 };
 
 }  // namespace Emberwild
-
-template <>
-struct hearth::EnumNames<Emberwild::ToolPurpose> {
-  static std::span<const std::pair<const char*, int>> Get();
-};
