@@ -44,6 +44,15 @@ void MineableObject::OnToolHit(std::span<const ToolPurpose> toolPurposes, float 
   GiveLootToPlayer(efficiency);
   // The blows that gather are what fells a tree or breaks a rock.
   if (std::isfinite(damage) && damage > 0) ReceiveDamage(damage);
+  if (!m_IsDestroyed) return;
+  // A player's felling is kept at once, as a finished task keeps the world: a felled tree goes
+  // with the building save, which holds the felled trees; a broken rock with the stone save.
+  if (InventoryController* inventory = InventoryController::Instance()) {
+    if (dynamic_cast<const MineableTree*>(this) != nullptr)
+      inventory->SaveBuildData();
+    else
+      inventory->saveStonesData();
+  }
 }
 
 std::vector<float> MineableObject::GetLootProbabilities() const {
