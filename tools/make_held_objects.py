@@ -276,11 +276,13 @@ def melee(name, kind, near):
     purposes, damage, pause, efficiency = MELEE[name]
     component = {"type": "FPTool" if kind == "Tool" else "FPMelee", "m_ObjectName": name,
                  "m_UseWhileNearObjects": near, "m_MaxReach": MELEE_REACH,
-                 "m_TimeBetweenAttacks": pause, "m_DamagePerHit": damage, "m_ImpactForce": 15}
+                 "m_TimeBetweenAttacks": pause, "m_DamagePerHit": damage, "m_ImpactForce": 15,
+                 "m_SoundType": "Chop" if kind == "Tool" else "Hit",
+                 "m_AttackAudio": {"m_Sounds": ["Audio/Weapons/Swing"]}}
     if kind == "Tool":
         component.update({"m_ToolPurposes": purposes, "m_Efficiency": efficiency,
                           "m_DamagePerHit_tool": damage, "m_ImpactForce_tool": 15})
-    return [component, {"type": "FPMeleeEventHandler"}]
+    return [component, {"type": "FPMeleeEventHandler"}, {"type": "AudioSource", "m_SpatialBlend": 0}]
 
 
 def model(name, pose, parts, kind, near):

@@ -29,7 +29,8 @@ class IDamageable {
 /// Something a tool gathers from (a tree, a rock).
 class IToolTarget {
  public:
-  virtual void OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) = 0;
+  /// Answers the health the blow took (0 when the tool is not of its kind).
+  virtual float OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) = 0;
 
  protected:
   ~IToolTarget() = default;

@@ -4,13 +4,17 @@
 #include <cmath>
 
 #include "crafting/anvil.h"
+#include "hearth/audio.h"
 #include "hearth/camera.h"
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/hit_record.h"
 #include "hub/player_event_handler.h"
 #include "hub/raycast_data.h"
+#include "items/savable_item.h"
 #include "weapons/fp_manager.h"
 
 namespace Emberwild {
@@ -30,6 +34,9 @@ HEARTH_REGISTER(FPMelee) {
   fields.Add("m_TimeBetweenAttacks", &FPMelee::m_TimeBetweenAttacks);
   fields.Add("m_DamagePerHit", &FPMelee::m_DamagePerHit);
   fields.Add("m_ImpactForce", &FPMelee::m_ImpactForce);
+  fields.Add("m_AudioSource", &FPMelee::m_AudioSource);
+  fields.Add("m_AttackAudio", &FPMelee::m_AttackAudio);
+  fields.Add("m_SoundType", &FPMelee::m_SoundType);
   fields.Add("m_NextUseTime", &FPMelee::m_NextUseTime);
 }
 
@@ -117,6 +124,7 @@ void FPMelee::Start() {
     m_Listening = true;
   }
   if (FPManager* manager = GetComponentInParent<FPManager>(true)) m_WorldCamera = manager->m_WorldCamera;
+  if (!m_AudioSource) m_AudioSource = GetComponent<hearth::AudioSource>();
   if (!anvilobj) anvilobj = FindLevelAnvil(*this);
 }
 
@@ -151,7 +159,7 @@ bool FPMelee::TryAttackOnce(hearth::Camera*) {
 bool FPMelee::TryAttackContinuously(hearth::Camera* camera) { return TryAttackOnce(camera); }
 
 void FPMelee::On_Woosh() {
-  // The swing sounds come with the surface sounds; the swish itself is the message.
+  m_AttackAudio.Play(SelectionMethod::Randomly, m_AudioSource.Get(), 0.6f);
   m_Miss.Send();
 }
 
@@ -166,30 +174,54 @@ HealthEventData FPMelee::MakeDamage(float damage, float impulse) const {
   return data;
 }
 
-std::shared_ptr<RaycastData> FPMelee::Blow() {
+std::shared_ptr<RaycastData> FPMelee::Blow(float& damage) {
+  damage = 0;
   PlayerEventHandler* player = Player();
   std::shared_ptr<RaycastData> ray = player != nullptr ? player->RaycastData.Get() : nullptr;
   // The target is what the ray points at when the blow lands, not at the swing's start.
   if (ray == nullptr) return nullptr;
   if (Wear(*this, Kind(), anvilobj) == WearOutcome::WornOut) return nullptr;
-  if (IDamageable* target = FindOnObject<IDamageable>(ray->GameObject()))
+  const hearth::RaycastHit& hit = ray->HitInfo();
+  if (SurfaceDatabase* surfaces = GameController::SurfaceDatabase())
+    if (SurfaceData* surface = surfaces->GetSurfaceData(hit)) {
+      surface->PlaySound(SelectionMethod::Randomly, m_SoundType, 1, hit.point);
+      if (m_SoundType == SoundType::Chop) surface->CreateChopFX(hit.point, SurfaceRotation(hit.normal));
+      if (m_SoundType == SoundType::Hit) surface->CreateHitFX(hit.point, SurfaceRotation(hit.normal));
+    }
+  if (IDamageable* target = FindOnObject<IDamageable>(ray->GameObject())) {
     target->ReceiveDamage(MakeDamage(m_DamagePerHit, m_ImpactForce));
+    damage += m_DamagePerHit;
+  }
   ++m_LandedBlows;
   m_Hit.Send();
   return ray;
 }
 
-void FPMelee::On_Hit() { Blow(); }
+void FPMelee::Report(const RaycastData& ray, float damage) const {
+  const std::string item = CorrespondingItem ? CorrespondingItem->Name() : m_ObjectName;
+  ReportHit(Kind() == WeaponKind::Tool ? "tool" : "melee", item, ray.HitInfo(), damage);
+}
+
+void FPMelee::On_Hit() {
+  float damage = 0;
+  if (const std::shared_ptr<RaycastData> ray = Blow(damage)) Report(*ray, damage);
+}
 
 // ---------------------------------------------------------------- the tool
 
 void FPTool::On_Hit() {
-  const std::shared_ptr<RaycastData> ray = Blow();
+  float damage = 0;
+  const std::shared_ptr<RaycastData> ray = Blow(damage);
   if (ray == nullptr) return;
   hearth::GameObject* object = ray->GameObject();
-  if (IToolTarget* target = FindOnObject<IToolTarget>(object)) target->OnToolHit(m_ToolPurposes, m_DamagePerHit, m_Efficiency);
-  if (IDamageable* target = FindOnObject<IDamageable>(ray->GameObject()))
+  if (IToolTarget* target = FindOnObject<IToolTarget>(object))
+    damage += target->OnToolHit(m_ToolPurposes, m_DamagePerHit, m_Efficiency);
+  // Looked up again: the first damage may have ended what was struck.
+  if (IDamageable* target = FindOnObject<IDamageable>(ray->GameObject())) {
     target->ReceiveDamage(MakeDamage(m_DamagePerHit_tool, m_ImpactForce_tool));
+    damage += m_DamagePerHit_tool;
+  }
+  Report(*ray, damage);
 }
 
 }  // namespace Emberwild

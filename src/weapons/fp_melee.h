@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "framework/event_primitives.h"
+#include "framework/sound_player.h"
 #include "hearth/component.h"
 #include "hearth/object.h"
 #include "hearth/routine.h"
 #include "hub/damageable.h"
+#include "hub/surface_database.h"
 #include "weapons/fp_weapon_base.h"
 
 namespace hearth {
+class AudioSource;
 class Camera;
 }  // namespace hearth
 
@@ -67,6 +70,11 @@ class FPMelee : public FPWeaponBase {
   float m_TimeBetweenAttacks = 0.85f;
   float m_DamagePerHit = 15;
   float m_ImpactForce = 15;
+  /// Where the swing sounds play; the weapon's own source when content leaves it unset.
+  hearth::Ref<hearth::AudioSource> m_AudioSource;
+  SoundPlayer m_AttackAudio;
+  /// The surface sound of a blow: `Chop` leaves the surface's chop puff, `Hit` its hit puff.
+  SoundType m_SoundType = SoundType::Hit;
   /// Sent at the start of each swing with whether it will hit.
   Message<bool> m_MeleeAttack;
   /// Sent at the swish of a swing.
@@ -100,8 +108,11 @@ class FPMelee : public FPWeaponBase {
   void Start() override;
   void OnDestroy() override;
   /// The melee blow on what the view ray points at now; answers the ray's record when the
-  /// blow landed, null when there was no target or the wear step cancelled it.
-  std::shared_ptr<RaycastData> Blow();
+  /// blow landed, null when there was no target or the wear step cancelled it. `damage`
+  /// gets the health the blow took from what could take it.
+  std::shared_ptr<RaycastData> Blow(float& damage);
+  /// One record of a landed blow for the hit log.
+  void Report(const RaycastData& ray, float damage) const;
   /// A health change from this weapon, as every blow builds it.
   HealthEventData MakeDamage(float damage, float impulse) const;
 

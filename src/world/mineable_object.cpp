@@ -36,15 +36,17 @@ std::string MineableObject::GatherMessage(hearth::Color nameColor, const std::st
   return fmt::format("Gathered <color={0}>{1}</color> x {2}", ColorUtils::ColorToHex(nameColor), itemName, added);
 }
 
-void MineableObject::OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) {
-  if (m_IsDestroyed) return;
+float MineableObject::OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) {
+  if (m_IsDestroyed) return 0;
   bool matches = false;
   for (ToolPurpose purpose : toolPurposes) matches = matches || purpose == m_RequiredToolPurpose;
-  if (!matches) return;
+  if (!matches) return 0;
   GiveLootToPlayer(efficiency);
   // The blows that gather are what fells a tree or breaks a rock.
+  const float before = m_CurrentHealth;
   if (std::isfinite(damage) && damage > 0) ReceiveDamage(damage);
-  if (!m_IsDestroyed) return;
+  const float taken = before - m_CurrentHealth;
+  if (!m_IsDestroyed) return taken;
   // A player's felling is kept at once, as a finished task keeps the world: a felled tree goes
   // with the building save, which holds the felled trees; a broken rock with the stone save.
   if (InventoryController* inventory = InventoryController::Instance()) {
@@ -53,6 +55,7 @@ void MineableObject::OnToolHit(std::span<const ToolPurpose> toolPurposes, float 
     else
       inventory->saveStonesData();
   }
+  return taken;
 }
 
 std::vector<float> MineableObject::GetLootProbabilities() const {

@@ -43,7 +43,8 @@ class MineableObject : public hearth::Behaviour, public IToolTarget {
 
   /// A blow of a tool: a tool with the required purpose gathers (`GiveLootToPlayer` with the
   /// efficiency) and wears the object down by the blow's damage; any other tool does nothing.
-  void OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) override;
+  /// Answers the health taken.
+  float OnToolHit(std::span<const ToolPurpose> toolPurposes, float damage, float efficiency) override;
   /// Adds one drawn loot entry to the "Inventory" and shows the gather message when any went in.
   /// Answers how many were added.
   int GiveLootToPlayer(float amountFactor);
