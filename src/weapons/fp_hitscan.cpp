@@ -22,7 +22,7 @@
 #include "hub/player_event_handler.h"
 #include "hub/surface_database.h"
 #include "items/savable_item.h"
-#include "weapons/short_lived_effect.h"
+#include "weapons/tracer_flight.h"
 
 std::span<const std::pair<const char*, int>> hearth::EnumNames<Emberwild::ET::FireMode>::Get() {
   static constexpr std::pair<const char*, int> names[] = {{"SemiAuto", 0}, {"Burst", 1}, {"FullAuto", 2}};
@@ -261,10 +261,7 @@ void FPHitscan::SpawnTracer(hearth::Vector3 direction, float distance) {
   const hearth::Transform& transform = GetTransform();
   hearth::GameObject* tracer =
       hearth::Instantiate(*m_Tracer, transform.TransformPoint(m_TracerOffset), FacingAlong(direction));
-  // A tracer ends where its ray did, rather than flying on through the wall it hit.
-  auto* effect = tracer != nullptr ? tracer->GetComponent<ShortLivedEffect>() : nullptr;
-  if (effect != nullptr && effect->m_Speed > 0 && std::isfinite(effect->m_Speed))
-    effect->m_Lifetime = std::min(effect->m_Lifetime, distance / effect->m_Speed);
+  if (auto* flight = tracer != nullptr ? tracer->GetComponent<TracerFlight>() : nullptr) flight->m_Distance = distance;
 }
 
 void FPHitscan::SpawnShell() {

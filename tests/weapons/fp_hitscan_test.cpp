@@ -28,7 +28,7 @@
 #include "hub/surface_database.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "weapons/short_lived_effect.h"
+#include "weapons/tracer_flight.h"
 
 namespace Emberwild {
 namespace {
@@ -339,8 +339,8 @@ TEST_F(GunTest, EachRayLeavesATracerAndACaseThatGoAfterTheirLifetime) {
   ASSERT_TRUE(gun->TryAttackOnce(camera));
   const auto count = [this](const char* name) {
     int n = 0;
-    for (hearth::Component* o : world.FindObjectsOfType(ShortLivedEffect::StaticType(), false))
-      if (static_cast<ShortLivedEffect*>(o)->GetGameObject().Name() == name) ++n;
+    for (hearth::Component* o : world.FindObjectsOfType(ShortLived::StaticType(), false))
+      if (o->GetGameObject().Name() == name) ++n;
     return n;
   };
   EXPECT_EQ(count("Tracer(Clone)"), 8);
@@ -350,17 +350,47 @@ TEST_F(GunTest, EachRayLeavesATracerAndACaseThatGoAfterTheirLifetime) {
   EXPECT_EQ(count("Shell(Clone)"), 0);
 }
 
-TEST_F(GunTest, ATracerGoesNoFurtherThanWhatItsRayHit) {
+TEST_F(GunTest, ATracerFliesAlongItsRayAndGoesAtWhatItHit) {
   gun->m_Tracer.value = world.GetResources().LoadTemplate("Weapons/Tracer");
   ASSERT_TRUE(gun->m_Tracer);
   Target("Wall", 9);
   Draw(FireMode::SemiAuto);
   ASSERT_TRUE(gun->TryAttackOnce(camera));
-  const auto tracers = world.FindObjectsOfType(ShortLivedEffect::StaticType(), false);
+  auto tracers = world.FindObjectsOfType(TracerFlight::StaticType(), false);
   ASSERT_EQ(tracers.size(), 1u);
-  const auto* tracer = static_cast<const ShortLivedEffect*>(tracers[0]);
-  // 9 units at 180 a second, not its whole 0.3 s (54 units, far through the wall).
-  EXPECT_NEAR(tracer->m_Lifetime, gun->LastRay().distance / 180, 1e-4);
+  const hearth::Ref<TracerFlight> tracer(static_cast<TracerFlight*>(tracers[0]));
+  const float start = tracer->GetTransform().Position().z;
+  float furthest = start;
+  // At 180 a second it reaches the wall 9 units off in about 0.05 s, not its 1 s at most.
+  while (tracer && Now() < shots[0] + 0.5) {
+    furthest = std::max(furthest, tracer->GetTransform().Position().z);
+    Step();
+  }
+  EXPECT_FALSE(tracer) << "gone once it reached the wall";
+  EXPECT_LT(Now(), shots[0] + 0.1);
+  EXPECT_GT(furthest, start + 8) << "it flew";
+  EXPECT_LE(furthest, 9 + 1e-3) << "never through the wall";
+}
+
+TEST(TracerFlight, ASpeedOrDistanceThatIsNoNumberNeitherFliesAwayNorStays) {
+  struct Case {
+    float speed;
+    float distance;
+    bool moves;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 10, false},
+               {-5, 10, false},
+               {std::numeric_limits<float>::infinity(), 10, false},
+               {180, std::numeric_limits<float>::quiet_NaN(), false},
+               {180, 10, true}};
+  for (const Case& c : cases) {
+    hearth::World world;
+    auto* flight = world.CreateGameObject("Tracer").AddComponent<TracerFlight>();
+    flight->m_Speed = c.speed;
+    flight->m_Distance = c.distance;
+    world.Step(kFrame);
+    EXPECT_EQ(flight->Flown() > 0, c.moves) << c.speed << " " << c.distance;
+    EXPECT_LE(flight->Flown(), 10) << c.speed;
+  }
 }
 
 TEST_F(GunTest, EveryShotStartsTheMuzzleFlashOver) {
