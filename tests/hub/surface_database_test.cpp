@@ -91,7 +91,9 @@ TEST(SurfaceDatabase, EveryTemplateTagNamesASurfaceOfTheGameDatabase) {
           named.insert(surface);
           EXPECT_NE(level.database->FindSurface(surface), nullptr) << entry.path() << " names " << surface;
         }
-      for (const auto& child : node.value("children", nlohmann::json::array())) pending.push_back(&child);
+      // Children are kept by address, so walk the tree itself and not a copy of the list.
+      if (auto children = node.find("children"); children != node.end() && children->is_array())
+        for (const auto& child : *children) pending.push_back(&child);
     }
   }
   for (const char* surface : {"Wood", "Stone", "Building"}) EXPECT_TRUE(named.count(surface)) << surface;
