@@ -218,6 +218,7 @@ TEST(SurfaceData, ABulletMarkMovesWithWhatWasHitAndFadesAway) {
   hearth::Ref<hearth::GameObject> handle(mark);
   EXPECT_EQ(mark->GetTransform().Parent(), &door.GetTransform());
   EXPECT_NE(mark->GetComponent<hearth::MeshRenderer>(), nullptr);
+  EXPECT_EQ(mark->GetComponent<hearth::Collider>(), nullptr) << "the next shot would strike the mark";
   door.GetTransform().SetPosition({5, 0, 0});
   EXPECT_NEAR(mark->GetTransform().Position().x, 5, 1e-4);
 
