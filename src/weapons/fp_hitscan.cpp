@@ -16,7 +16,7 @@
 #include "hearth/rigidbody.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
-#include "hub/entity_event_handler.h"
+#include "hub/damageable.h"
 #include "hub/game_controller.h"
 #include "hub/hit_record.h"
 #include "hub/player_event_handler.h"
@@ -81,13 +81,12 @@ float PauseOrShortest(float seconds) {
   return std::isfinite(seconds) && seconds > kShortestPause ? seconds : kShortestPause;
 }
 
-// Until the hit-box contract exists, an entity takes the damage through its own hub.
+// What a hit box (a creature's or the player's body) takes; anything else is only pushed.
 bool Damage(const hearth::RaycastHit& hit, const HealthEventData& data) {
-  hearth::Collider* collider = hit.collider.Get();
-  if (collider == nullptr) return false;
-  auto* entity = collider->GetGameObject().GetComponentInParent<EntityEventHandler>();
-  if (entity == nullptr) return false;
-  entity->ChangeHealth.Try(data);
+  const hearth::Collider* collider = hit.collider.Get();
+  IDamageable* target = collider != nullptr ? FindOnObject<IDamageable>(&collider->GetGameObject()) : nullptr;
+  if (target == nullptr) return false;
+  target->ReceiveDamage(data);
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "hearth/world.h"
 #include "hub/entity_event_handler.h"
 #include "hub/game_controller.h"
+#include "hub/hit_box.h"
 #include "hub/hit_record.h"
 #include "hub/player_event_handler.h"
 #include "hub/surface_database.h"
@@ -87,9 +88,13 @@ class GunRig {
     target.AddComponent<hearth::BoxCollider>()->SetSize({size, size, size});
     return target;
   }
-  /// A target that is an entity; the deltas it is asked to take are kept.
-  std::vector<HealthEventData>& Creature(float distance) {
-    auto* entity = Target("Creature", distance).AddComponent<EntityEventHandler>();
+  /// A target that is an entity with a hit box; the deltas it is asked to take are kept.
+  std::vector<HealthEventData>& Creature(float distance, float multiplier = 1) {
+    hearth::GameObject& body = Target("Creature", distance);
+    auto* entity = body.AddComponent<EntityEventHandler>();
+    auto* hitBox = body.AddComponent<HitBox>();
+    hitBox->NoRig = true;
+    hitBox->m_DamageMultiplier = multiplier;
     entity->ChangeHealth.SetTryer([this](const HealthEventData& data) {
       taken.push_back(data);
       return true;
@@ -227,21 +232,23 @@ TEST(RayImpact, DamageAndPushFallWithTheShareOfTheRangeTravelled) {
   EXPECT_GT(between, 7.5f);
 }
 
-TEST(GunDamage, AHitEntityIsAskedToTakeTheDamageAtItsDistanceFromThePlayer) {
+TEST(GunDamage, AHitBoxTakesTheDamageAtItsDistanceFromThePlayerScaledByItsMultiplier) {
   struct Case {
     float distance;
+    float multiplier;
     float damage;
-  } cases[] = {{0.5f, 15}, {120, 7.5f}};
+  } cases[] = {{0.5f, 1, 15}, {120, 1, 7.5f}, {120, 2, 15}};
   for (const Case& c : cases) {
     GunRig rig;
-    rig.Creature(c.distance);
+    rig.Creature(c.distance, c.multiplier);
     rig.Draw(FireMode::SemiAuto);
     ASSERT_TRUE(rig.gun->TryAttackOnce(rig.camera));
     ASSERT_EQ(rig.taken.size(), 1u) << c.distance;
     // The ray starts on the view's near plane, a little ahead of the eyes.
     const float distance = rig.gun->LastRay().distance;
     EXPECT_NEAR(distance, c.distance - rig.camera->nearClipPlane, 1e-3);
-    EXPECT_NEAR(rig.taken[0].Delta, -rig.gun->m_RayImpact.GetDamageAtDistance(distance, 150), 1e-4);
+    // Through the hit box, which scales it.
+    EXPECT_NEAR(rig.taken[0].Delta, -c.multiplier * rig.gun->m_RayImpact.GetDamageAtDistance(distance, 150), 1e-4);
     EXPECT_NEAR(rig.taken[0].Delta, -c.damage, 0.2f) << c.distance;
     EXPECT_EQ(rig.taken[0].Damager.Get(), rig.hub);
     EXPECT_NEAR(rig.taken[0].HitPoint.z, c.distance, 1e-3);
