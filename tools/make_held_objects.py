@@ -285,6 +285,31 @@ def melee(name, kind, near):
     return [component, {"type": "FPMeleeEventHandler"}, {"type": "AudioSource", "m_SpatialBlend": 0}]
 
 
+PROJECTILE_MASK = ~((1 << 2) | (1 << 8) | (1 << LAYER))  # past "Ignore Raycast", the player and the held models
+MODEL_PATH = "/FP Camera/Hands/"
+
+
+def bow_component(name):
+    # The arrow leaves from the centre line a little below the eye; the string comes back to the cheek.
+    return {"type": "FPBow", "m_ObjectName": name, "m_UseWhileNearObjects": False,
+            "m_Mask": PROJECTILE_MASK, "m_MaxDistance": 50, "m_MinTimeBetweenShots": 1,
+            "m_ArrowPrefab": "Weapons/Arrow", "m_AudioSource": {"ref": MODEL_PATH + name, "component": "AudioSource"}, "m_SpawnOffset": [0.1, 0.0, 0.0],
+            "m_DrawPose": {"m_Part": {"ref": MODEL_PATH + name + "/String"},
+                           "m_DrawnOffset": [0, 0, 0.2], "m_DrawSeconds": 0.4}}
+
+
+def spear_component(name):
+    # Raised back over the shoulder while aiming; thrown from there.
+    return {"type": "FPSpear", "m_ObjectName": name, "m_UseWhileNearObjects": False,
+            "m_Mask": PROJECTILE_MASK, "m_MaxDistance": 50, "m_MinTimeBetweenThrows": 1.5,
+            "m_SpearPrefab": "Weapons/Spear", "m_AudioSource": {"ref": MODEL_PATH + name, "component": "AudioSource"}, "m_SpawnOffset": [-0.3, 0.3, 0.2], "m_SpawnDelay": 0.3,
+            "m_DrawPose": {"m_Part": {"ref": MODEL_PATH + name},
+                           "m_DrawnOffset": [0, 0.08, -0.18], "m_DrawSeconds": 0.3}}
+
+
+LAUNCHERS = {"Bow": bow_component, "Spear": spear_component}
+
+
 def model(name, pose, parts, kind, near):
     position, euler = POSES[pose]
     if kind is None:
@@ -296,11 +321,14 @@ def model(name, pose, parts, kind, near):
         return {"name": name, "layer": LAYER, "active": False,
                 "transform": {"position": position, "euler": euler},
                 "components": components, "children": parts}
+    elif kind in LAUNCHERS:
+        component = LAUNCHERS[kind](name)
     else:
         component = {"type": "FPWeaponBase", "m_ObjectName": name, "m_Kind": kind, "m_UseWhileNearObjects": near}
     components = [component]
-    if kind == "Hitscan":
+    if kind == "Hitscan" or kind in LAUNCHERS:
         components.append({"type": "AudioSource", "m_SpatialBlend": 0})
+    if kind == "Hitscan":
         parts = parts + [muzzle_flash(name)]
     return {"name": name, "layer": LAYER, "active": False,
             "transform": {"position": position, "euler": euler},

@@ -1,5 +1,7 @@
 #include "hearth/math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace hearth {
@@ -31,6 +33,15 @@ Quaternion Quaternion::Euler(Vector3 degrees) {
   // Applied Z first, then X, then Y: q = qy * qx * qz.
   return AngleAxis(degrees.y, Vector3::Up()) * AngleAxis(degrees.x, Vector3::Right()) *
          AngleAxis(degrees.z, Vector3::Forward());
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward) {
+  const Vector3 f = forward.Normalized();
+  if (f.SqrMagnitude() < 0.5f) return Identity();
+  // A positive turn about X tips +Z down, so looking up is a negative pitch.
+  const float pitch = -std::asin(std::clamp(f.y, -1.0f, 1.0f)) * kRadToDeg;
+  const float yaw = std::atan2(f.x, f.z) * kRadToDeg;
+  return Euler({pitch, yaw, 0});
 }
 
 Vector3 Quaternion::EulerAngles() const {

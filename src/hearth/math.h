@@ -63,6 +63,8 @@ struct Quaternion {
   static Quaternion Euler(Vector3 degrees);
   /// Rotation of `degrees` about `axis`.
   static Quaternion AngleAxis(float degrees, Vector3 axis);
+  /// The rotation that turns +Z onto `forward` with no roll (its right stays level); identity for a zero vector.
+  static Quaternion LookRotation(Vector3 forward);
   /// Euler angles in degrees, each in [0, 360).
   Vector3 EulerAngles() const;
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
