@@ -74,12 +74,12 @@ bool FPBow::TryAttackOnce(hearth::Camera* camera) {
 }
 
 ShaftedProjectile* FPBow::SpawnArrow(hearth::Camera& camera) {
-  if (m_ArrowPrefab.empty()) {
+  if (!m_ArrowPrefab) {
     hearth::Log::Error("[" + GetGameObject().Name() + ".FPBow] - No arrow prefab assigned in the inspector! Please assign one.");
     return nullptr;
   }
   if (Wear(*this, WeaponKind::Bow, anvilobj) == WearOutcome::WornOut) return nullptr;
-  const LaunchAim aim{m_ArrowPrefab, m_Mask, m_MaxDistance, m_SpawnOffset};
+  const LaunchAim aim{m_ArrowPrefab.value, m_Mask, m_MaxDistance, m_SpawnOffset};
   return LaunchProjectile(*this, camera, aim, Player());
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 /// The bow: aiming draws it, attacking looses an arrow; one press can draw and release.
 
-#include <string>
-
 #include "framework/sound_player.h"
 #include "hearth/audio.h"
 #include "hearth/physics.h"
+#include "hearth/resources.h"
 #include "weapons/draw_pose.h"
 #include "weapons/fp_weapon_base.h"
 
@@ -24,7 +23,7 @@ class FPBow : public FPWeaponBase {
   float m_MaxDistance = 50;
   float m_MinTimeBetweenShots = 1;
   /// The arrow's template ("Weapons/Arrow").
-  std::string m_ArrowPrefab;
+  hearth::TemplateRef m_ArrowPrefab;
   /// Where the arrow appears, from the bow, in the camera's space.
   hearth::Vector3 m_SpawnOffset;
   hearth::Ref<hearth::AudioSource> m_AudioSource;

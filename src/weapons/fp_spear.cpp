@@ -78,7 +78,7 @@ bool FPSpear::TryAttackOnce(hearth::Camera* camera) {
 }
 
 hearth::Routine FPSpear::C_Throw(hearth::Ref<hearth::Camera> camera, float delay) {
-  if (m_SpearPrefab.empty()) {
+  if (!m_SpearPrefab) {
     hearth::Log::Error("The spear prefab is not assigned in the inspector!.");
     co_return;
   }
@@ -88,7 +88,7 @@ hearth::Routine FPSpear::C_Throw(hearth::Ref<hearth::Camera> camera, float delay
   --m_PendingThrows;
   hearth::Camera* view = camera.Get();
   if (view == nullptr) co_return;
-  const LaunchAim aim{m_SpearPrefab, m_Mask, m_MaxDistance, m_SpawnOffset};
+  const LaunchAim aim{m_SpearPrefab.value, m_Mask, m_MaxDistance, m_SpawnOffset};
   LaunchProjectile(*this, *view, aim, Player());
 }
 

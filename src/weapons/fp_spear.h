@@ -1,11 +1,10 @@
 #pragma once
 /// The spear: aiming raises it, attacking throws it after a short delay while the arm swings.
 
-#include <string>
-
 #include "framework/sound_player.h"
 #include "hearth/audio.h"
 #include "hearth/physics.h"
+#include "hearth/resources.h"
 #include "hearth/routine.h"
 #include "weapons/draw_pose.h"
 #include "weapons/fp_weapon_base.h"
@@ -24,7 +23,7 @@ class FPSpear : public FPWeaponBase {
   float m_MaxDistance = 50;
   float m_MinTimeBetweenThrows = 1.5f;
   /// The thrown spear's template ("Weapons/Spear").
-  std::string m_SpearPrefab;
+  hearth::TemplateRef m_SpearPrefab;
   /// Where the spear appears, from the held one, in the camera's space.
   hearth::Vector3 m_SpawnOffset;
   /// Seconds from the throw to the spear leaving the hand.

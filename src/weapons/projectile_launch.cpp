@@ -10,6 +10,7 @@
 #include "hearth/resources.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
+#include "items/savable_item.h"
 #include "weapons/fp_object.h"
 #include "weapons/shafted_projectile.h"
 
@@ -33,7 +34,7 @@ hearth::Vector3 AimPoint(const hearth::Camera& camera, const LaunchAim& aim) {
 ShaftedProjectile* LaunchProjectile(const FPObject& weapon, const hearth::Camera& camera, const LaunchAim& aim,
                                     EntityEventHandler* launcher) {
   hearth::World& world = weapon.GetWorld();
-  const hearth::ObjectTemplate* found = world.GetResources().LoadTemplate(aim.projectile);
+  const hearth::ObjectTemplate* found = aim.projectile;
   if (found == nullptr) return nullptr;
   const hearth::Vector3 target = AimPoint(camera, aim);
   const hearth::Vector3 position =
@@ -43,11 +44,12 @@ ShaftedProjectile* LaunchProjectile(const FPObject& weapon, const hearth::Camera
   if (made == nullptr) return nullptr;
   auto* projectile = made->GetComponent<ShaftedProjectile>();
   if (projectile == nullptr) {
-    hearth::Log::Error("[" + weapon.GetGameObject().Name() + "] - The template '" + aim.projectile +
+    hearth::Log::Error("[" + weapon.GetGameObject().Name() + "] - The template '" + found->Path() +
                        "' has no ShaftedProjectile; nothing was launched.");
     world.DestroyImmediate(made);
     return nullptr;
   }
+  if (weapon.CorrespondingItem && weapon.CorrespondingItem->Initialized()) projectile->LaunchedWith = weapon.CorrespondingItem->Name();
   projectile->Launch(launcher);
   return projectile;
 }

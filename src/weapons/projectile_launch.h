@@ -1,12 +1,11 @@
 #pragma once
 /// How a bow or a spear sends its projectile: aimed at what the centre of the view points at.
 
-#include <string>
-
 #include "hearth/math.h"
 
 namespace hearth {
 class Camera;
+class ObjectTemplate;
 }  // namespace hearth
 
 namespace Emberwild {
@@ -17,8 +16,8 @@ class ShaftedProjectile;
 
 /// Where and at what a weapon launches.
 struct LaunchAim {
-  /// The projectile's template ("Weapons/Arrow").
-  std::string projectile;
+  /// The projectile's template.
+  const hearth::ObjectTemplate* projectile = nullptr;
   /// What the aiming ray can hit.
   int mask = 0;
   /// The aiming ray's length; the projectile flies at the point this far ahead when it hits nothing.
@@ -32,8 +31,8 @@ struct LaunchAim {
 hearth::Vector3 AimPoint(const hearth::Camera& camera, const LaunchAim& aim);
 
 /// Makes the aim's projectile at `weapon`'s position plus the turned offset, facing the aim point,
-/// and launches it for `launcher`. Null (and logged) when the template does not load or carries no
-/// `ShaftedProjectile`; then nothing is left in the world.
+/// and launches it for `launcher`. Null without a template; null (and logged) when it carries no
+/// `ShaftedProjectile`, and then nothing is left in the world.
 ShaftedProjectile* LaunchProjectile(const FPObject& weapon, const hearth::Camera& camera, const LaunchAim& aim,
                                     EntityEventHandler* launcher);
 

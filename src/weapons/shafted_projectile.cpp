@@ -11,7 +11,9 @@
 #include "hearth/transform.h"
 #include "hearth/world.h"
 #include "hub/entity_event_handler.h"
+#include "hub/game_controller.h"
 #include "hub/health_event_data.h"
+#include "hub/hit_record.h"
 
 namespace Emberwild {
 
@@ -29,6 +31,7 @@ HEARTH_REGISTER(ShaftedProjectile) {
   fields.Add("m_TwangDuration", &ShaftedProjectile::m_TwangDuration);
   fields.Add("m_TwangRange", &ShaftedProjectile::m_TwangRange);
   fields.Add("m_AudioSource", &ShaftedProjectile::m_AudioSource);
+  fields.Add("m_PenetrationType", &ShaftedProjectile::m_PenetrationType);
   fields.Add("m_HitAudio", &ShaftedProjectile::m_HitAudio);
   fields.Add("m_TwangAudio", &ShaftedProjectile::m_TwangAudio);
   fields.Add("m_Pickup", &ShaftedProjectile::m_Pickup);
@@ -39,10 +42,12 @@ namespace {
 
 constexpr float kHitBoxIgnoreRadius = 1.5f;
 
-// Until the game's surfaces are told apart, everything solid takes an arrow.
-bool HasSurface(const hearth::RaycastHit& hit) { return static_cast<bool>(hit.collider); }
+SurfaceData* SurfaceOf(const hearth::RaycastHit& hit) {
+  SurfaceDatabase* surfaces = GameController::SurfaceDatabase();
+  return surfaces != nullptr ? surfaces->GetSurfaceData(hit) : nullptr;
+}
 
-// What takes damage on a hit collider: the entity it belongs to.
+// What takes damage on a hit collider: the entity it belongs to, until hit boxes pass it on.
 EntityEventHandler* DamageableOf(const hearth::Collider& collider) {
   return collider.GetGameObject().GetComponentInParent<EntityEventHandler>();
 }
@@ -113,11 +118,13 @@ void ShaftedProjectile::OnHit(const hearth::RaycastHit& hit) {
   m_LastHit.point = hit.point;
   m_LastHit.speed = speed;
   if (hearth::GameObject* pickup = m_Pickup.Get()) pickup->SetActive(true);
-  if (!HasSurface(hit) || speed < m_PenetrationThreeshold)
+  SurfaceData* surface = SurfaceOf(hit);
+  if (surface == nullptr || speed < m_PenetrationThreeshold)
     Bounce();
   else
-    Stick(hit, speed);
+    Stick(hit, speed, *surface);
   m_Done = true;
+  Report(hit);
 }
 
 void ShaftedProjectile::Bounce() {
@@ -136,8 +143,13 @@ float ShaftedProjectile::Damage(float speed) const {
   return m_MaxDamage * m_DamageCurve.Evaluate(lost);
 }
 
-void ShaftedProjectile::Stick(const hearth::RaycastHit& hit, float speed) {
+void ShaftedProjectile::Report(const hearth::RaycastHit& hit) const {
+  ReportHit(m_PenetrationType == SoundType::SpearPenetration ? "spear" : "arrow", LaunchedWith, hit, m_LastHit.damage);
+}
+
+void ShaftedProjectile::Stick(const hearth::RaycastHit& hit, float speed, SurfaceData& surface) {
   m_Outcome = ProjectileOutcome::Stuck;
+  surface.PlaySound(SelectionMethod::RandomlyButExcludeLast, m_PenetrationType, 1, m_AudioSource.Get());
   hearth::Transform& self = GetTransform();
   hearth::Collider* hitCollider = hit.collider.Get();
   hearth::Transform* hitTransform = hit.GetTransform();

@@ -14,6 +14,7 @@
 #include "hearth/physics.h"
 #include "hearth/rigidbody.h"
 #include "hearth/routine.h"
+#include "hub/surface_database.h"
 
 namespace Emberwild {
 
@@ -58,6 +59,8 @@ class ShaftedProjectile : public hearth::Behaviour {
   /// Starting amplitude of the quiver, degrees.
   float m_TwangRange = 18;
   hearth::Ref<hearth::AudioSource> m_AudioSource;
+  /// The surface sound played on sticking.
+  SoundType m_PenetrationType = SoundType::ArrowPenetration;
   /// Played on a bounce.
   SoundPlayer m_HitAudio;
   /// Kept for content; the projectile does not play it.
@@ -66,6 +69,9 @@ class ShaftedProjectile : public hearth::Behaviour {
   hearth::Ref<hearth::GameObject> m_Pickup;
   /// Seconds a projectile may fly without hitting anything before it is taken away.
   float m_MaxFlightTime = 20;
+
+  /// The held item it was loosed or thrown with, for the hit report; set by the weapon.
+  std::string LaunchedWith;
 
   /// Sends it off along its forward direction at `m_LaunchSpeed`; `entityThatLaunched` is the
   /// damager of what it hits. A second launch is refused with a warning.
@@ -91,7 +97,8 @@ class ShaftedProjectile : public hearth::Behaviour {
  private:
   void OnHit(const hearth::RaycastHit& hit);
   void Bounce();
-  void Stick(const hearth::RaycastHit& hit, float speed);
+  void Stick(const hearth::RaycastHit& hit, float speed, SurfaceData& surface);
+  void Report(const hearth::RaycastHit& hit) const;
   float Damage(float speed) const;
   void IgnoreWhatItStuckIn(hearth::Collider& hitCollider);
   hearth::Routine C_Quiver();

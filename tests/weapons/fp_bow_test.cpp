@@ -86,7 +86,7 @@ TEST(FPBow, TheArrowLeavesFromItsOffsetTowardsWhatTheViewCentreHitsAndSticksTher
 
 TEST(FPBow, WithoutAnArrowTemplateItSaysSoAndNeitherWearsNorLooses) {
   LauncherScene scene;
-  scene.bow->m_ArrowPrefab.clear();
+  scene.bow->m_ArrowPrefab = {};
   scene.Draw(*scene.bow, "Wooden Bow");
   scene.bow->TryAttackOnce(scene.camera);
   EXPECT_TRUE(scene.log.Contains(hearth::LogLevel::Error,
@@ -103,7 +103,7 @@ TEST(FPBow, ABowWornOutOpensTheAnvilAndLoosesNothing) {
   hearth::GameObject& held = scene.world->CreateGameObject("Bow");
   held.GetTransform().SetParent(&scene.world->Find("/Player")->GetTransform());
   auto* bow = held.AddComponent<Emberwild::FPBow>();
-  bow->m_ArrowPrefab = "Weapons/Arrow";
+  bow->m_ArrowPrefab.value = scene.world->GetResources().LoadTemplate("Weapons/Arrow");
   scene.Run(0.1);
   bow->On_Draw(scene.Make("Axe", 0));
 

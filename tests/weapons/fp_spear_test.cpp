@@ -58,7 +58,7 @@ TEST(FPSpear, AWornOutSpearStaysInHand) {
 
 TEST(FPSpear, WithoutASpearTemplateItSaysSoAndThrowsNothing) {
   LauncherScene scene;
-  scene.spear->m_SpearPrefab.clear();
+  scene.spear->m_SpearPrefab = {};
   scene.Draw(*scene.spear, "Wooden Spear");
   scene.spear->TryAttackOnce(scene.camera);
   scene.Step(40);

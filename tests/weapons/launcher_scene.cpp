@@ -6,6 +6,8 @@
 #include "hearth/game_object.h"
 #include "hearth/transform.h"
 #include "hub/entity_event_handler.h"
+#include "hub/game_controller.h"
+#include "hub/surface_database.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
 
@@ -20,6 +22,8 @@ hearth::GameObject& Child(hearth::World& world, hearth::GameObject& parent, cons
 }  // namespace
 
 LauncherScene::LauncherScene() {
+  world.CreateGameObject("Game Controller").AddComponent<Emberwild::GameController>()->m_SurfaceDatabase =
+      static_cast<Emberwild::SurfaceDatabase*>(world.GetResources().LoadAsset("SurfaceDatabase"));
   hearth::GameObject& wall = world.CreateGameObject("Target");
   wall.GetTransform().SetPosition({0, 1.6f, 20.5f});
   wall.AddComponent<hearth::BoxCollider>()->SetSize({4, 4, 1});
@@ -35,12 +39,12 @@ LauncherScene::LauncherScene() {
   bowObject.GetTransform().SetLocalPosition({-0.1f, -0.05f, 0.9f});
   bow = bowObject.AddComponent<Emberwild::FPBow>();
   bow->m_ObjectName = "Wooden Bow";
-  bow->m_ArrowPrefab = "Weapons/Arrow";
+  bow->m_ArrowPrefab.value = world.GetResources().LoadTemplate("Weapons/Arrow");
   hearth::GameObject& spearObject = Child(world, eye, "Wooden Spear");
   spearObject.GetTransform().SetLocalPosition({0.3f, -0.26f, 0.5f});
   spear = spearObject.AddComponent<Emberwild::FPSpear>();
   spear->m_ObjectName = "Wooden Spear";
-  spear->m_SpearPrefab = "Weapons/Spear";
+  spear->m_SpearPrefab.value = world.GetResources().LoadTemplate("Weapons/Spear");
   Step();
 }
 

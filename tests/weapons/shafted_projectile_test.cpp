@@ -16,7 +16,10 @@
 #include "hearth/transform.h"
 #include "hearth/world.h"
 #include "hub/entity_event_handler.h"
+#include "hub/game_controller.h"
 #include "hub/health_event_data.h"
+#include "hub/hit_record.h"
+#include "hub/surface_database.h"
 #include "weapons/projectile_pickup.h"
 #include "weapons/recording_vitals.h"
 
@@ -26,10 +29,12 @@ namespace {
 constexpr double kFrame = 1.0 / 50;
 
 // A wall whose face is at z = 9.5 and an arrow at the origin facing it, flying without gravity
-// so its speed at the hit is the speed it was given.
+// so its speed at the hit is the speed it was given; the game's surfaces read the wall as stone.
 class ShaftedProjectileTest : public ::testing::Test {
  protected:
   ShaftedProjectileTest() {
+    controller = world.CreateGameObject("Game Controller").AddComponent<GameController>();
+    controller->m_SurfaceDatabase = static_cast<SurfaceDatabase*>(world.GetResources().LoadAsset("SurfaceDatabase"));
     wall = &world.CreateGameObject("Wall");
     wall->GetTransform().SetPosition({0, 0, 10});
     wall->AddComponent<hearth::BoxCollider>()->SetSize({4, 4, 1});
@@ -84,6 +89,7 @@ class ShaftedProjectileTest : public ::testing::Test {
   }
 
   hearth::World world{hearth::WorldOptions{.fixedDeltaTime = kFrame}};
+  GameController* controller = nullptr;
   hearth::GameObject* wall = nullptr;
   EntityEventHandler* launcher = nullptr;
   hearth::Rigidbody* body = nullptr;
@@ -128,6 +134,30 @@ TEST_F(ShaftedProjectileTest, ItSticksWhenFastEnoughAndHurtsByTheSpeedItKept) {
     world.DestroyImmediate(&arrow.GetGameObject());
   }
   EXPECT_GT(DefaultCurve(0.5f), 0.5f) << "the curve is read, not the straight line";
+}
+
+TEST_F(ShaftedProjectileTest, WithoutASurfaceToReadEvenAFullSpeedArrowBounces) {
+  RecordingVitals& vitals = MakeWallAnEntity();
+  controller->m_SurfaceDatabase = nullptr;
+  ShaftedProjectile& arrow = Loose(50);
+  FlyUntilDone(arrow);
+  EXPECT_EQ(arrow.Outcome(), ProjectileOutcome::Bounced);
+  EXPECT_TRUE(vitals.taken.empty());
+}
+
+TEST_F(ShaftedProjectileTest, EveryHitIsReportedWithItsSurfaceAndDamage) {
+  MakeWallAnEntity();
+  ShaftedProjectile& arrow = Loose(50);
+  arrow.LaunchedWith = "Wooden Bow";
+  FlyUntilDone(arrow);
+  ASSERT_NE(GameController::Hits(), nullptr);
+  ASSERT_EQ(GameController::Hits()->Recent().size(), 1u);
+  const HitRecord& record = GameController::Hits()->Recent().back();
+  EXPECT_EQ(record.weapon, "arrow");
+  EXPECT_EQ(record.item, "Wooden Bow");
+  EXPECT_EQ(record.target, "/Wall");
+  EXPECT_EQ(record.surface, "Flesh") << "an entity's body";
+  EXPECT_FLOAT_EQ(record.damage, 100);
 }
 
 TEST_F(ShaftedProjectileTest, AStuckArrowHoldsStillInsideWhatItHitAndQuiversAboutItsPivot) {
