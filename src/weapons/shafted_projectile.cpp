@@ -10,9 +10,11 @@
 #include "hearth/random.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
+#include "hub/damageable.h"
 #include "hub/entity_event_handler.h"
 #include "hub/game_controller.h"
 #include "hub/health_event_data.h"
+#include "hub/hit_box.h"
 #include "hub/hit_record.h"
 
 namespace Emberwild {
@@ -47,10 +49,6 @@ SurfaceData* SurfaceOf(const hearth::RaycastHit& hit) {
   return surfaces != nullptr ? surfaces->GetSurfaceData(hit) : nullptr;
 }
 
-// What takes damage on a hit collider: the entity it belongs to, until hit boxes pass it on.
-EntityEventHandler* DamageableOf(const hearth::Collider& collider) {
-  return collider.GetGameObject().GetComponentInParent<EntityEventHandler>();
-}
 
 float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -163,7 +161,7 @@ void ShaftedProjectile::Stick(const hearth::RaycastHit& hit, float speed, Surfac
     if (hearth::Transform* model = m_Model.Get()) model->SetParent(pivot, true);
   }
 
-  if (EntityEventHandler* entity = hitCollider != nullptr ? DamageableOf(*hitCollider) : nullptr) {
+  if (IDamageable* target = hitCollider != nullptr ? FindOnObject<IDamageable>(&hitCollider->GetGameObject()) : nullptr) {
     HealthEventData data;
     data.Delta = -Damage(speed);
     data.Damager = m_EntityThatLaunched;
@@ -172,7 +170,7 @@ void ShaftedProjectile::Stick(const hearth::RaycastHit& hit, float speed, Surfac
     data.HitImpulse = speed * mass;
     data.AffectedCollider = hit.collider;
     m_LastHit.damage = -data.Delta;
-    entity->ChangeHealth.Try(data);
+    target->ReceiveDamage(data);
   } else if (hearth::Rigidbody* struck = hit.GetRigidbody()) {
     struck->AddForceAtPosition(forward * speed * mass, self.Position(), hearth::ForceMode::Impulse);
   }
@@ -190,12 +188,11 @@ void ShaftedProjectile::Stick(const hearth::RaycastHit& hit, float speed, Surfac
 void ShaftedProjectile::IgnoreWhatItStuckIn(hearth::Collider& hitCollider) {
   // Every part of it, the grip too: a solid part inside what it hit would push it away.
   const std::vector<hearth::Collider*> own = GetGameObject().GetComponentsInChildren<hearth::Collider>(true);
-  const EntityEventHandler* entity = DamageableOf(hitCollider);
   std::vector<hearth::Collider*> struck{&hitCollider};
-  // A body is many colliders; a shaft in one part must not push on the parts around it.
-  if (entity != nullptr)
+  // A body is many hit boxes; a shaft in one must not push on the ones around it.
+  if (hitCollider.GetComponent<HitBox>() != nullptr)
     for (hearth::Collider* near : hearth::Physics::OverlapSphere(GetTransform().Position(), kHitBoxIgnoreRadius))
-      if (near != &hitCollider && DamageableOf(*near) == entity) struck.push_back(near);
+      if (near != &hitCollider && near->GetComponent<HitBox>() != nullptr) struck.push_back(near);
   for (hearth::Collider* mine : own)
     for (hearth::Collider* theirs : struck)
       if (mine != theirs) hearth::Physics::IgnoreCollision(*mine, *theirs);

@@ -7,6 +7,7 @@
 #include "hearth/transform.h"
 #include "hub/entity_event_handler.h"
 #include "hub/game_controller.h"
+#include "hub/hit_box.h"
 #include "hub/surface_database.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
@@ -29,6 +30,7 @@ LauncherScene::LauncherScene() {
   wall.AddComponent<hearth::BoxCollider>()->SetSize({4, 4, 1});
   wall.AddComponent<Emberwild::EntityEventHandler>();
   target = wall.AddComponent<Emberwild::RecordingVitals>();
+  wall.AddComponent<Emberwild::HitBox>();
 
   hearth::GameObject& player = world.CreateGameObject("Player");
   hub = player.AddComponent<Emberwild::PlayerEventHandler>();

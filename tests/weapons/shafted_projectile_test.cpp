@@ -18,6 +18,7 @@
 #include "hub/entity_event_handler.h"
 #include "hub/game_controller.h"
 #include "hub/health_event_data.h"
+#include "hub/hit_box.h"
 #include "hub/hit_record.h"
 #include "hub/surface_database.h"
 #include "weapons/projectile_pickup.h"
@@ -41,10 +42,12 @@ class ShaftedProjectileTest : public ::testing::Test {
     launcher = world.CreateGameObject("Archer").AddComponent<EntityEventHandler>();
   }
 
-  // The wall becomes a creature's body: its hits go to its health.
+  // The wall becomes a creature's body: its hit box passes the hits to its health.
   RecordingVitals& MakeWallAnEntity() {
     wall->AddComponent<EntityEventHandler>();
-    return *wall->AddComponent<RecordingVitals>();
+    auto* vitals = wall->AddComponent<RecordingVitals>();
+    wall->AddComponent<HitBox>();
+    return *vitals;
   }
 
   ShaftedProjectile& MakeArrow() {
@@ -181,6 +184,29 @@ TEST_F(ShaftedProjectileTest, AStuckArrowHoldsStillInsideWhatItHitAndQuiversAbou
   EXPECT_NEAR(hearth::Distance(self.Position(), placed), 0, 1e-4f) << "a stuck arrow does not fall";
   for (int i = 0; i < 40; ++i) world.Step(kFrame);
   EXPECT_FALSE(arrow.Quivering()) << "the quiver lasts its twang duration";
+}
+
+TEST_F(ShaftedProjectileTest, AnArrowInOneHitBoxIgnoresTheHitBoxesAroundItButNotTheFarOnesNorOtherThings) {
+  MakeWallAnEntity();
+  auto part = [this](const char* name, hearth::Vector3 position, bool hitBox) {
+    hearth::GameObject& object = world.CreateGameObject(name);
+    object.GetTransform().SetParent(&wall->GetTransform(), false);
+    object.GetTransform().SetPosition(position);
+    auto* box = object.AddComponent<hearth::BoxCollider>();
+    box->SetSize({0.2f, 0.2f, 0.2f});
+    if (hitBox) object.AddComponent<HitBox>();
+    return box;
+  };
+  hearth::BoxCollider* arm = part("Arm", {1, 0, 9.4f}, true);
+  hearth::BoxCollider* far = part("Far Arm", {3, 0, 9.4f}, true);
+  hearth::BoxCollider* strap = part("Strap", {1, 0.5f, 9.4f}, false);
+  ShaftedProjectile& arrow = Loose(50);
+  FlyUntilDone(arrow);
+  ASSERT_EQ(arrow.Outcome(), ProjectileOutcome::Stuck);
+  hearth::Collider& own = *arrow.GetCollider();
+  EXPECT_TRUE(hearth::Physics::GetIgnoreCollision(own, *arm));
+  EXPECT_FALSE(hearth::Physics::GetIgnoreCollision(own, *far));
+  EXPECT_FALSE(hearth::Physics::GetIgnoreCollision(own, *strap));
 }
 
 TEST_F(ShaftedProjectileTest, ABouncedArrowStaysSolidAndFallsUnderGravity) {
