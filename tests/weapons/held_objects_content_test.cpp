@@ -12,7 +12,9 @@
 #include "hearth/transform.h"
 #include "hearth/world.h"
 #include "items/item_database.h"
+#include "player/raycast_manager.h"
 #include "weapons/fp_manager.h"
+#include "weapons/fp_melee.h"
 #include "weapons/fp_object.h"
 #include "weapons/fp_weapon_base.h"
 
@@ -92,6 +94,38 @@ TEST_F(HeldObjectsContentTest, GunsNarrowTheViewAndOnlyMeleeWeaponsAndToolsWorkC
     EXPECT_EQ(weapon->Kind(), c.kind);
     EXPECT_EQ(weapon->m_UseWhileNearObjects, c.nearObjects);
   }
+}
+
+TEST_F(HeldObjectsContentTest, EveryToolCutsOrBreaksWhatItsItemSaysAndEveryMeleeModelSwings) {
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(database, nullptr);
+  const auto* ray = player->GetComponentInChildren<RaycastManager>(true);
+  ASSERT_NE(ray, nullptr);
+  int tools = 0;
+  for (const auto& object : manager->Objects()) {
+    const auto* melee = dynamic_cast<const FPMelee*>(object.Get());
+    if (melee == nullptr) continue;
+    const std::string& name = melee->m_ObjectName;
+    // A relay that is missing, or a reach the view ray never gets to, would swing at nothing.
+    EXPECT_NE(melee->GetGameObject().GetComponentInChildren<FPMeleeEventHandler>(true), nullptr) << name;
+    EXPECT_GT(melee->m_MaxReach, 0.5f) << name;
+    EXPECT_LE(melee->m_MaxReach, ray->m_RayLength) << name;
+    const auto* tool = dynamic_cast<const FPTool*>(melee);
+    if (tool == nullptr) continue;
+    ++tools;
+    const ItemData* data = nullptr;
+    ASSERT_TRUE(database->FindItemByName(name, data)) << name;
+    std::string purpose;
+    for (const ItemProperty::Value& value : data->PropertyValues())
+      if (value.Name() == "Tool Purpose") purpose = value.String();
+    ASSERT_EQ(tool->m_ToolPurposes.size(), 1u) << name;
+    std::string given;
+    for (const auto& [word, value] : hearth::EnumNames<ToolPurpose>::Get())
+      if (value == static_cast<int>(tool->m_ToolPurposes[0])) given = word;
+    EXPECT_EQ(given, purpose) << name << ": the item's own purpose is what the model gathers with";
+    EXPECT_EQ(tool->m_SoundType, SoundType::Chop) << name;
+  }
+  EXPECT_EQ(tools, 4);
 }
 
 }  // namespace
