@@ -53,12 +53,8 @@ class Forest {
     auto* movement = player->GetComponent<PlayerMovement>();
     const hearth::Camera* view = GameController::WorldCamera();
     if (movement == nullptr || view == nullptr) return;
-    const hearth::Vector3 toward = point - view->GetTransform().Position();
-    const float flat = std::sqrt(toward.x * toward.x + toward.z * toward.z);
-    constexpr float kDegrees = 180.0f / 3.14159265358979f;
-    const float yaw = std::atan2(toward.x, toward.z) * kDegrees;
-    const float pitch = std::atan2(-toward.y, flat) * kDegrees;
-    player->LookInput.Set({std::fmod(yaw - movement->Yaw() + 540.0f, 360.0f) - 180.0f, movement->Pitch() - pitch});
+    hearth::Vector2 look;
+    if (movement->LookInputToward(view->GetTransform().Position(), point, look)) player->LookInput.Set(look);
   }
   // A fresh gun, so the benchmark never wears it out.
   void Repair() {

@@ -87,12 +87,8 @@ class Forest {
     auto* movement = player->GetComponent<PlayerMovement>();
     const hearth::Camera* camera = GameController::WorldCamera();
     if (movement == nullptr || camera == nullptr) return;
-    const hearth::Vector3 toward = point - camera->GetTransform().Position();
-    const float flat = std::sqrt(toward.x * toward.x + toward.z * toward.z);
-    constexpr float kDegrees = 180.0f / 3.14159265358979f;
-    const float yaw = std::atan2(toward.x, toward.z) * kDegrees;
-    const float pitch = std::atan2(-toward.y, flat) * kDegrees;
-    player->LookInput.Set({std::fmod(yaw - movement->Yaw() + 540.0f, 360.0f) - 180.0f, movement->Pitch() - pitch});
+    hearth::Vector2 look;
+    if (movement->LookInputToward(camera->GetTransform().Position(), point, look)) player->LookInput.Set(look);
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();

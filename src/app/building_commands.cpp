@@ -133,8 +133,9 @@ bool AimCommand(hearth::World& world, const std::vector<std::string>& args, std:
   const float pitch = std::atan2(-toward.y, flat) * kDegrees;
   if (auto* movement = player->GetComponent<Emberwild::PlayerMovement>()) {
     // Through the look input, so the movement keeps its own yaw and pitch (and a locked view stays put).
-    float turn = std::fmod(yaw - movement->Yaw() + 540.0f, 360.0f) - 180.0f;
-    player->LookInput.Set({turn, movement->Pitch() - pitch});
+    hearth::Vector2 look;
+    movement->LookInputToward(camera->GetTransform().Position(), point, look);
+    player->LookInput.Set(look);
     return true;
   }
   player->GetTransform().SetEulerAngles({0, yaw, 0});

@@ -221,6 +221,20 @@ void PlayerMovement::ApplyView() {
   if (m_Camera) m_Camera->SetLocalEulerAngles({m_Pitch, 0, 0});
 }
 
+bool PlayerMovement::LookInputToward(hearth::Vector3 eye, hearth::Vector3 point, hearth::Vector2& input) const {
+  const hearth::Vector3 toward = point - eye;
+  const float flat = std::sqrt(toward.x * toward.x + toward.z * toward.z);
+  if (flat == 0 && toward.y == 0) return false;
+  constexpr float kDegrees = 180.0f / 3.14159265358979f;
+  const float yaw = std::atan2(toward.x, toward.z) * kDegrees;
+  const float pitch = std::atan2(-toward.y, flat) * kDegrees;
+  // The shorter way round, in input units.
+  const float turn = std::fmod(yaw - m_Yaw + 540.0f, 360.0f) - 180.0f;
+  const float sensitivity = m_LookSensitivity > 0 ? m_LookSensitivity : 1.0f;
+  input = {turn / sensitivity, (m_Pitch - pitch) / sensitivity};
+  return true;
+}
+
 void PlayerMovement::Teleport(Vector3 position, float yaw) {
   if (m_Controller)
     m_Controller->Teleport(position);

@@ -37,6 +37,9 @@ class PlayerMovement : public PlayerBehaviour {
   float Yaw() const { return m_Yaw; }
   /// Degrees, positive looking down.
   float Pitch() const { return m_Pitch; }
+  /// The look input that turns a view seen from `eye` through `point` at the next update;
+  /// false when the point is the eye itself.
+  bool LookInputToward(hearth::Vector3 eye, hearth::Vector3 point, hearth::Vector2& input) const;
 
  protected:
   void Start() override;

@@ -232,6 +232,31 @@ TEST_F(PlayerMovementTest, TurnsTheViewWithTheLookInputAndHoldsThePitch) {
   EXPECT_EQ(hub->LookInput.Get(), Vector2());
 }
 
+// The look input toward a point turns the view through it at the next update, the shorter
+// way round, whatever the sensitivity; the eye's own position gives no input.
+TEST_F(PlayerMovementTest, LookingTowardAPointTurnsTheViewThroughIt) {
+  MakePlayer({0, 0, 0});
+  Steps(1);
+  const std::vector<std::pair<Vector3, float>> cases = {
+      {{0, 1.6f, 5}, 1}, {{3, 0.5f, -4}, 1}, {{-2, 4, -0.5f}, 2}, {{1, 1.6f, 0.2f}, 0.5f}};
+  for (const auto& [point, sensitivity] : cases) {
+    SCOPED_TRACE(sensitivity);
+    movement->m_LookSensitivity = sensitivity;
+    Vector2 input;
+    ASSERT_TRUE(movement->LookInputToward(camera->Position(), point, input));
+    EXPECT_LE(std::abs(input.x * sensitivity), 180.0f);
+    hub->LookInput.Set(input);
+    Steps(1);
+    const Vector3 toward = (point - camera->Position()).Normalized();
+    const Vector3 forward = camera->Forward();
+    EXPECT_NEAR(forward.x, toward.x, 1e-3f);
+    EXPECT_NEAR(forward.y, toward.y, 1e-3f);
+    EXPECT_NEAR(forward.z, toward.z, 1e-3f);
+  }
+  Vector2 none;
+  EXPECT_FALSE(movement->LookInputToward(camera->Position(), camera->Position(), none));
+}
+
 TEST_F(PlayerMovementTest, CrouchesLowAndSlowAndStandsOnlyWithRoom) {
   MakePlayer({0, 0, 0});
   Settle();
