@@ -129,7 +129,9 @@ float FPHitscan::Now() const { return static_cast<float>(GetWorld().GetClock().n
 void FPHitscan::Update() {
   if (m_Recoil <= 0) return;
   const float dt = static_cast<float>(GetWorld().GetClock().delta);
-  m_Recoil = std::max(0.0f, m_Recoil - m_Recoil * std::min(1.0f, m_RecoilRecovery * dt) - 0.01f * dt);
+  // A recovery that is no positive number still settles: slowly, by the steady part below.
+  const float recovery = m_RecoilRecovery > 0 && std::isfinite(m_RecoilRecovery) ? m_RecoilRecovery : 0;
+  m_Recoil = std::max(0.0f, m_Recoil - m_Recoil * std::min(1.0f, recovery * dt) - 0.01f * dt);
   if (m_Recoil < 0.001f) m_Recoil = 0;
   ApplyRecoilPose();
 }
@@ -141,9 +143,12 @@ void FPHitscan::OnDisable() {
 }
 
 void FPHitscan::ApplyRecoilPose() {
+  // A kick from content that is no number would throw the model out of the view for good.
+  const float back = std::isfinite(m_RecoilBack) ? std::clamp(m_RecoilBack, -1.0f, 1.0f) : 0;
+  const float rise = std::isfinite(m_RecoilRise) ? std::clamp(m_RecoilRise, -90.0f, 90.0f) : 0;
   hearth::Transform& transform = GetTransform();
-  transform.SetLocalPosition(m_RestPosition + m_RestRotation * hearth::Vector3{0, 0, -m_RecoilBack * m_Recoil});
-  transform.SetLocalRotation(m_RestRotation * hearth::Quaternion::Euler({-m_RecoilRise * m_Recoil, 0, 0}));
+  transform.SetLocalPosition(m_RestPosition + m_RestRotation * hearth::Vector3{0, 0, -back * m_Recoil});
+  transform.SetLocalRotation(m_RestRotation * hearth::Quaternion::Euler({-rise * m_Recoil, 0, 0}));
 }
 
 // ---------------------------------------------------------------- attacks

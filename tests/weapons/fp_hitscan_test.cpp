@@ -380,23 +380,27 @@ TEST_F(GunTest, ATracerFliesAlongItsRayAndGoesAtWhatItHit) {
 }
 
 TEST(TracerFlight, ASpeedOrDistanceThatIsNoNumberNeitherFliesAwayNorStays) {
+  enum Outcome { Stays, Flies, Goes };
   struct Case {
     float speed;
     float distance;
-    bool moves;
-  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 10, false},
-               {-5, 10, false},
-               {std::numeric_limits<float>::infinity(), 10, false},
-               {180, std::numeric_limits<float>::quiet_NaN(), false},
-               {180, 10, true}};
+    Outcome outcome;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 10, Stays},
+               {-5, 10, Stays},
+               {std::numeric_limits<float>::infinity(), 10, Stays},
+               {180, std::numeric_limits<float>::quiet_NaN(), Goes},
+               {180, 10, Flies}};
   for (const Case& c : cases) {
     hearth::World world;
-    auto* flight = world.CreateGameObject("Tracer").AddComponent<TracerFlight>();
+    const hearth::Ref<TracerFlight> flight(world.CreateGameObject("Tracer").AddComponent<TracerFlight>());
     flight->m_Speed = c.speed;
     flight->m_Distance = c.distance;
     world.Step(kFrame);
-    EXPECT_EQ(flight->Flown() > 0, c.moves) << c.speed << " " << c.distance;
-    EXPECT_LE(flight->Flown(), 10) << c.speed;
+    ASSERT_EQ(!flight, c.outcome == Goes) << c.speed << " " << c.distance;
+    if (flight) {
+      EXPECT_EQ(flight->Flown() > 0, c.outcome == Flies) << c.speed;
+      EXPECT_LE(flight->Flown(), 10) << c.speed;
+    }
   }
 }
 
@@ -427,6 +431,29 @@ TEST_F(GunTest, AShotKicksTheModelBackAndItSettlesAtItsRestingPose) {
   while (Now() < shots[0] + 1) Step();
   EXPECT_EQ(gun->Recoil(), 0);
   EXPECT_NEAR((gunObject->GetTransform().LocalPosition() - rest).Magnitude(), 0, 1e-5);
+}
+
+TEST(GunKick, AKickFromContentThatIsNoNumberStillLeavesTheModelInViewAndSettles) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float back, rise, recovery;
+  } cases[] = {{kNaN, 4, 12}, {0.04f, kInf, 12}, {0.04f, 4, kNaN}, {0.04f, 4, -3}, {1e9f, -1e9f, 12}};
+  for (const Case& c : cases) {
+    GunRig rig;
+    rig.gun->m_RecoilBack = c.back;
+    rig.gun->m_RecoilRise = c.rise;
+    rig.gun->m_RecoilRecovery = c.recovery;
+    rig.Draw(FireMode::SemiAuto);
+    const hearth::Vector3 rest = rig.gunObject->GetTransform().LocalPosition();
+    ASSERT_TRUE(rig.gun->TryAttackOnce(rig.camera));
+    const hearth::Vector3 kicked = rig.gunObject->GetTransform().LocalPosition();
+    EXPECT_TRUE(std::isfinite(kicked.x) && std::isfinite(kicked.y) && std::isfinite(kicked.z)) << c.back;
+    EXPECT_LE((kicked - rest).Magnitude(), 1 + 1e-4) << c.back;
+    // Even with no recovery of its own it settles, within the steady 0.01 a second.
+    while (rig.Now() < rig.shots[0] + 120 && rig.gun->Recoil() > 0) rig.world.Step(0.25);
+    EXPECT_EQ(rig.gun->Recoil(), 0) << c.recovery;
+  }
 }
 
 TEST_F(GunTest, TheMagazineIsReadFromTheHeldItem) {
