@@ -235,6 +235,10 @@ bool PlayerMovement::LookInputToward(hearth::Vector3 eye, hearth::Vector3 point,
   return true;
 }
 
+// Others turn the player while the movement is switched off (a respawn, a night's sleep):
+// the view goes on from where they left it.
+void PlayerMovement::OnEnable() { m_Yaw = Wrap360(GetTransform().EulerAngles().y); }
+
 void PlayerMovement::Teleport(Vector3 position, float yaw) {
   if (m_Controller)
     m_Controller->Teleport(position);

@@ -43,6 +43,7 @@ class PlayerMovement : public PlayerBehaviour {
 
  protected:
   void Start() override;
+  void OnEnable() override;
   void FixedUpdate() override;
   void Update() override;
 
