@@ -293,8 +293,8 @@ Action SoakPlayer::MoveSlot() {
     action.lines = {"press-slot " + source + " shift", "release-slot " + source + " shift"};
   } else if (kind < 4) {
     action.name = "drop";
+    // Dropped into the world or put back, the item is still counted: on the ground or in its slot.
     action.lines = {"drag-slot " + source + " at " + std::to_string(200 + Below(800)) + " " + std::to_string(100 + Below(500))};
-    action.allowed.Allow(from.name, -from.count, 0);
   } else {
     const Place& to = Pick(places);
     action.name = kind < 6 ? "split drag" : "drag";

@@ -72,6 +72,8 @@ Totals ItemTotals(hearth::World& world) {
     if (anvil["input"].is_object()) Add(totals, anvil["input"]["name"], 1);
     if (anvil["result"].is_object()) Add(totals, anvil["result"]["name"], 1);
   }
+  // A dropped item is still the player's: on the ground until it is picked up again.
+  for (const nlohmann::json& lying : Section(world, "world")["dropped"]) Add(totals, lying["item"], Count(lying["count"]));
   return totals;
 }
 
@@ -87,6 +89,7 @@ Totals StoredTotals(const nlohmann::json& levelSave) {
   addLists(levelSave["inventory"], true);
   addLists(levelSave["hotbar"], true);
   addLists(levelSave["equipment"], false);
+  addLists(levelSave["dropped"], true);
   const nlohmann::json& anvil = levelSave["anvil"];
   if (anvil.is_object()) {
     Add(totals, anvil["input"], 1);

@@ -24,6 +24,7 @@ void WriteStartup(hearth::World& world, nlohmann::json& section) {
   section["jewels"] = report.jewels;
   section["buildings"] = report.buildings;
   section["stones"] = report.stones;
+  section["droppedItems"] = report.droppedItems;
   section["inventoryEntries"] = report.inventoryEntries;
   section["hotbarEntries"] = report.hotbarEntries;
   section["playerRestored"] = report.playerRestored;

@@ -11,6 +11,7 @@
 #include "inventory/inventory_controller.h"
 #include "persistence/level_save.h"
 #include "storage/pref_arrays.h"
+#include "storage/world_keys.h"
 
 namespace app {
 namespace {
@@ -73,6 +74,8 @@ void WriteLevelSave(hearth::World& world, nlohmann::json& section) {
                        {"durabilities", stored.Floats(stored.Key(Keys::HotbarDurabilities))}};
   section["equipment"] = {{"names", stored.Texts(stored.Key(Keys::EquipmentItems))},
                           {"durabilities", stored.Floats(stored.Key(Keys::EquipmentDurabilities))}};
+  section["dropped"] = {{"names", stored.Texts(stored.Key(Emberwild::WorldKeys::DroppedItems))},
+                        {"counts", stored.Ints(stored.Key(Emberwild::WorldKeys::DroppedCounts))}};
   section["anvil"] = {{"input", stored.Plain(stored.Key(Keys::AnvilInputName))},
                       {"inputDurability", stored.Plain(stored.Key(Keys::AnvilInputDurability))},
                       {"result", stored.Plain(stored.Key(Keys::AnvilResultName))}};

@@ -1,4 +1,5 @@
-// The state section "world": the felled trees, the mined identifiers and the gene boxes shown.
+// The state section "world": the felled trees, the mined identifiers, the gene boxes shown and
+// the dropped items lying about.
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
@@ -6,6 +7,8 @@
 #include "hearth/game_object.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
+#include "items/savable_item.h"
+#include "world/item_pickup.h"
 #include "world/mainline_sys.h"
 #include "world/mineable_object.h"
 #include "world/tree_manager.h"
@@ -43,6 +46,19 @@ void WriteWorld(hearth::World& world, nlohmann::json& section) {
   }
   section["mineables"] = mineables;
   section["buildings"] = world.FindObjectsOfType(Emberwild::Building::BuildingHolder::StaticType(), true).size();
+
+  nlohmann::json dropped = nlohmann::json::array();
+  for (hearth::Component* component : world.FindObjectsOfType(Emberwild::ItemPickup::StaticType(), false)) {
+    const auto* pickup = static_cast<Emberwild::ItemPickup*>(component);
+    if (!pickup->Dropped() || !pickup->ItemToAdd) continue;
+    const hearth::Vector3 place = pickup->GetTransform().Position();
+    dropped.push_back({{"path", pickup->GetGameObject().Path()},
+                       {"object", pickup->GetGameObject().Name()},
+                       {"item", pickup->ItemToAdd->Name()},
+                       {"count", pickup->ItemToAdd->CurrentInStack()},
+                       {"position", {place.x, place.y, place.z}}});
+  }
+  section["dropped"] = dropped;
 }
 
 const StateSection s_World("world", WriteWorld);

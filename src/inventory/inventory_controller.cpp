@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -28,12 +29,14 @@
 #include "inventory/item_drop_receiver.h"
 #include "inventory/slot.h"
 #include "items/item_database.h"
+#include "items/savable_item.h"
 
 namespace Emberwild {
 
 namespace {
 constexpr float kStateGateSeconds = 0.5f;
 constexpr const char* kDurability = "Durability";
+constexpr std::string_view kJewel = "Jewel";
 constexpr std::array<std::string_view, 7> kKeptOnDeath{"Jewel",    "Stone Hatchet", "Medicine",     "Assault Rifle",
                                                        "Revolver", "Shotgun",       "Hunting Rifle"};
 
@@ -72,6 +75,7 @@ HEARTH_REGISTER(InventoryController) {
   fields.Add("m_DropOffset", &InventoryController::m_DropOffset);
   fields.Add("m_DropAngularFactor", &InventoryController::m_DropAngularFactor);
   fields.Add("m_DropSpeed", &InventoryController::m_DropSpeed);
+  fields.Add("m_DroppedItemBag", &InventoryController::m_DroppedItemBag);
   fields.Add("player", &InventoryController::player);
   fields.Handler("SetState", &InventoryController::TrySetState);
   fields.Handler("GetInventoryItem", &InventoryController::GetInventoryItem);
@@ -224,14 +228,17 @@ bool InventoryController::Try_DropItem(const std::shared_ptr<SavableItem>& item,
       tips->showtips(English() ? "You shouldn't throw it away." : "你不应该丢弃它");
     return false;
   }
-  const ItemData& itemData = item->ItemData();
-  if (!itemData.m_WorldObject || itemData.m_IsBuildable) return false;
-  hearth::GameObject* copy = SpawnDropped(itemData);
+  if (!CanLieInWorld(item->ItemData())) return false;
+  // In front of the world camera; without one there is nowhere to put it, so the item stays.
+  const hearth::Camera* camera = GameController::WorldCamera();
+  if (camera == nullptr) return false;
+  const hearth::Transform& view = camera->GetTransform();
+  hearth::GameObject* copy = PlaceInWorld(item, view.Position() + view.TransformDirection(m_DropOffset),
+                                          RandomRotation());
   if (copy == nullptr) return false;
   if (auto* body = copy->GetComponent<hearth::Rigidbody>()) Throw(*copy, *body);
-  for (const auto& component : copy->Components())
-    if (auto* receiver = dynamic_cast<ItemDropReceiver*>(component.get())) receiver->ReceiveDroppedItem(item);
   if (parentSlot != nullptr && parentSlot->ItemHolder()) parentSlot->ItemHolder()->SetItem(nullptr);
+  SavebagItem();
   return true;
 }
 
@@ -247,13 +254,64 @@ void InventoryController::Throw(hearth::GameObject& copy, hearth::Rigidbody& bod
     hearth::Physics::IgnoreCollision(*playerCollider, *collider);
 }
 
-// In front of the world camera; without one there is nowhere to put it, so the item stays.
-hearth::GameObject* InventoryController::SpawnDropped(const ItemData& itemData) {
-  const hearth::Camera* camera = GameController::WorldCamera();
-  if (camera == nullptr) return nullptr;
-  const hearth::Transform& view = camera->GetTransform();
-  const hearth::Vector3 position = view.Position() + view.TransformDirection(m_DropOffset);
-  return hearth::Instantiate(*itemData.m_WorldObject, position, RandomRotation());
+bool InventoryController::DropBesidePlayer(const std::shared_ptr<SavableItem>& item) {
+  if (!PlaceBesidePlayer(item)) return false;
+  SavebagItem();
+  return true;
+}
+
+int InventoryController::DropBesidePlayer(const ItemData& itemData, int amount,
+                                          const std::vector<ItemProperty::Value>* propertyValues) {
+  if (amount <= 0 || !CanLieInWorld(itemData)) return 0;
+  const int stackSize = std::max(itemData.StackSize(), 1);
+  int dropped = 0;
+  while (dropped < amount) {
+    const int stack = std::min(stackSize, amount - dropped);
+    if (!PlaceBesidePlayer(std::make_shared<SavableItem>(itemData, stack, propertyValues))) break;
+    dropped += stack;
+  }
+  if (dropped > 0) SavebagItem();
+  return dropped;
+}
+
+// Beside the player means where a drop of the player's own would land, without the throw: in
+// front of the view, or of the player's body when there is no camera.
+bool InventoryController::PlaceBesidePlayer(const std::shared_ptr<SavableItem>& item) {
+  if (item == nullptr || !CanLieInWorld(item->ItemData())) return false;
+  const hearth::Transform* view = nullptr;
+  if (const hearth::Camera* camera = GameController::WorldCamera()) view = &camera->GetTransform();
+  if (view == nullptr && m_Player) view = &m_Player->GetTransform();
+  if (view == nullptr) return false;
+  const hearth::Vector3 position = view->Position() + view->TransformDirection(m_DropOffset);
+  hearth::GameObject* copy = PlaceInWorld(item, position, RandomRotation());
+  if (copy == nullptr) return false;
+  hearth::Collider* playerCollider = m_Player ? m_Player->GetComponent<hearth::Collider>() : nullptr;
+  if (playerCollider != nullptr)
+    for (hearth::Collider* collider : copy->GetComponentsInChildren<hearth::Collider>(true))
+      hearth::Physics::IgnoreCollision(*playerCollider, *collider);
+  return true;
+}
+
+bool InventoryController::CanLieInWorld(const ItemData& itemData) const {
+  if (itemData.m_Name == kJewel) return false;
+  return WorldTemplateOf(itemData) != nullptr;
+}
+
+// A buildable item's world object is its building piece, which the builder places; lying on
+// the ground it goes into the shared bag like an item with no world object at all.
+const hearth::ObjectTemplate* InventoryController::WorldTemplateOf(const ItemData& itemData) const {
+  if (itemData.m_WorldObject && !itemData.m_IsBuildable) return itemData.m_WorldObject.value;
+  return m_DroppedItemBag ? m_DroppedItemBag.value : nullptr;
+}
+
+hearth::GameObject* InventoryController::PlaceInWorld(const std::shared_ptr<SavableItem>& item,
+                                                      hearth::Vector3 position, hearth::Quaternion rotation) {
+  if (item == nullptr || !CanLieInWorld(item->ItemData())) return nullptr;
+  hearth::GameObject* copy = hearth::Instantiate(*WorldTemplateOf(item->ItemData()), position, rotation);
+  if (copy == nullptr) return nullptr;
+  for (const auto& component : copy->Components())
+    if (auto* receiver = dynamic_cast<ItemDropReceiver*>(component.get())) receiver->ReceiveDroppedItem(item);
+  return copy;
 }
 
 void InventoryController::DropItemsFromCollection(std::string_view collection) {

@@ -12,6 +12,7 @@
 #include "framework/singleton_behaviour.h"
 #include "hearth/game_object.h"
 #include "hearth/math.h"
+#include "hearth/resources.h"
 #include "hub/health_event_data.h"
 #include "inventory/craft_data.h"
 #include "inventory/inventory_state.h"
@@ -70,6 +71,9 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   /// The names of the equipment containers, in order; one equipment holder per name.
   ReorderableStringList m_EquipmentList;
   hearth::Vector3 m_DropOffset{0, 0, 0.8f};
+  /// The shared pick-up bag: what an item lies in when its own world object is no pick-up (a
+  /// buildable item's is its building piece) or it has none. Empty: such items are not dropped.
+  hearth::TemplateRef m_DroppedItemBag;
   float m_DropAngularFactor = 150;
   float m_DropSpeed = 8;
   /// The holders, made when the controller is created; the level save and restore read them.
@@ -97,9 +101,25 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   bool TryRemoveItem(const std::shared_ptr<SavableItem>& item);
   /// Takes up to `amount` from the "Inventory" container only.
   void RemoveItems(std::string_view itemName, int amount);
-  /// Puts the item into the world in front of the camera; `parentSlot` (may be null) is emptied.
-  /// Refuses the "Gene Box" (with a tip), buildable items and items without a world object.
+  /// Puts the item into the world in front of the camera; `parentSlot` (may be null) is emptied,
+  /// and the bag save runs so the next visit finds the item on the ground, not in the bag.
+  /// Refuses the "Gene Box" (with a tip) and the items `CanLieInWorld` refuses.
   bool Try_DropItem(const std::shared_ptr<SavableItem>& item, Slot* parentSlot);
+  /// The service for what has no room in the bag (crafted units, refunds): puts the very item
+  /// beside the player, gently, and runs the bag save. False, with the item untouched, when it
+  /// cannot lie in the world or there is no camera and no player to put it by.
+  bool DropBesidePlayer(const std::shared_ptr<SavableItem>& item);
+  /// The same for `amount` units of a definition (with its own property values when given),
+  /// in as many stacks as the stack size asks; the units that found a place in the world.
+  int DropBesidePlayer(const ItemData& itemData, int amount,
+                       const std::vector<ItemProperty::Value>* propertyValues = nullptr);
+  /// Whether an item of this definition can lie in the world: it has a pick-up world object, or
+  /// the shared bag takes it. "Jewel" never does: jewel stacks mirror the wallet.
+  bool CanLieInWorld(const ItemData& itemData) const;
+  /// Makes the world object of an item at a place and hands it the very item; no save, no
+  /// throw (the restore of dropped items). Null when the item cannot lie in the world.
+  hearth::GameObject* PlaceInWorld(const std::shared_ptr<SavableItem>& item, hearth::Vector3 position,
+                                   hearth::Quaternion rotation);
   const std::vector<std::shared_ptr<ItemHolder>>& GetEquipmentHolders() const { return m_EquipmentHolders; }
   /// Drops every item of a container, destroying the buildable ones; nothing in the game calls it.
   void DropItemsFromCollection(std::string_view collection);
@@ -141,7 +161,8 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   static std::vector<std::shared_ptr<ItemHolder>> CreateListOfHolders(int size);
   ItemContainer* FindCollection(std::string_view name) const;
   bool AddItem(const ItemData* itemData, int amount, std::string_view collection, int& added);
-  hearth::GameObject* SpawnDropped(const ItemData& itemData);
+  const hearth::ObjectTemplate* WorldTemplateOf(const ItemData& itemData) const;
+  bool PlaceBesidePlayer(const std::shared_ptr<SavableItem>& item);
   void Throw(hearth::GameObject& copy, hearth::Rigidbody& body);
 
   hearth::Ref<PlayerEventHandler> m_Player;

@@ -17,6 +17,7 @@
 #include "items/item_database.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
+#include "persistence/dropped_items.h"
 #include "persistence/level_save.h"
 #include "persistence/world_save.h"
 #include "player/player_movement.h"
@@ -164,6 +165,7 @@ void StartupItems::Start() {
   m_Level = inventory->SceneName;
   getBuildData();
   getStoneData();
+  m_Report.droppedItems = RestoreDroppedItems(*inventory, GetWorld().Prefs());
 
   const hearth::Preferences& prefs = GetWorld().Prefs();
   const int jewels = MainUi::myJewels;

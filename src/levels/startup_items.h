@@ -43,6 +43,8 @@ struct StartupReport {
   /// Buildings rebuilt and mined objects removed by the world restore.
   int buildings = 0;
   int stones = 0;
+  /// Dropped items put back into the world.
+  int droppedItems = 0;
   /// Saved inventory and hotbar entries put back (skipped ones not counted).
   int inventoryEntries = 0;
   int hotbarEntries = 0;

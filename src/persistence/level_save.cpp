@@ -11,6 +11,7 @@
 #include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
+#include "persistence/dropped_items.h"
 #include "player/player_vitals.h"
 #include "rewards/main_ui.h"
 #include "storage/pref_arrays.h"
@@ -93,6 +94,7 @@ class SaveWriter {
   void Position(const std::string& key, hearth::Vector3 value) {
     m_Ok = PrefArrays::SetVector3(key, value, m_Batch) && m_Ok;
   }
+  void DroppedItems(hearth::World& world) { m_Ok = QueueDroppedItems(world, m_Level, m_Batch) && m_Ok; }
 
   // A refused value takes back this save's writes, and only these.
   bool Finish() {
@@ -191,6 +193,8 @@ bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
   for (std::size_t i = 0; i < stations.size(); ++i) WriteStation(*stations[i], static_cast<int>(i), out);
   if (kind == LevelSaveKind::Full) WritePlayer(world, inventory, out);
   WriteLists(lists, out);
+  // With the bag, in the same batch: a dropped item is either on the ground or in the bag.
+  out.DroppedItems(world);
   return out.Finish();
 }
 

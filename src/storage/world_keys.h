@@ -17,6 +17,13 @@ inline constexpr std::string_view BuildRotation = "buildRot";
 inline constexpr std::string_view DestroyTrees = "destroyTrees";
 inline constexpr std::string_view DestroyStones = "destroyStones";
 inline constexpr std::string_view GeneBox = "GeneBox";
+/// The items lying in the world that the player dropped, one entry per pick-up, written with
+/// the bag by the level save.
+inline constexpr std::string_view DroppedItems = "droppedItems";
+inline constexpr std::string_view DroppedCounts = "droppedItemCounts";
+inline constexpr std::string_view DroppedDurabilities = "droppedItemDur";
+inline constexpr std::string_view DroppedPositions = "droppedItemPos";
+inline constexpr std::string_view DroppedRotations = "droppedItemRot";
 
 /// The folder the pieces' templates are loaded from.
 inline constexpr std::string_view BuildingFolder = "Building/";

@@ -95,14 +95,17 @@ void ItemPickup::Interact() {
   const int left = ItemToAdd->CurrentInStack() - added;
   if (left > 0) {
     ItemToAdd->SetCurrentInStack(left);
-    return;
-  }
-  if (IsGenbox) {
+  } else if (IsGenbox) {
     CollectGeneBox();
     return;
+  } else {
+    GetGameObject().SetActive(false);
+    hearth::Destroy(&GetGameObject());
   }
-  GetGameObject().SetActive(false);
-  hearth::Destroy(&GetGameObject());
+  // The bag and the dropped items are saved together, so the next visit finds the item in
+  // one place: the bag, or still on the ground.
+  if (m_Dropped)
+    if (InventoryController* controller = InventoryController::Instance()) controller->SavebagItem();
 }
 
 // The box is hidden, not destroyed, so the stored flags can show it again after a respawn.

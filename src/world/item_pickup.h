@@ -44,7 +44,13 @@ class ItemPickup : public InteractableObject, public ItemDropReceiver, public IP
   void OnInteract(PlayerEventHandler& player) override;
   /// The interaction without a player, for bound controls and the driver.
   void Interact();
-  void ReceiveDroppedItem(std::shared_ptr<SavableItem> item) override { ItemToAdd = std::move(item); }
+  /// Takes a dropped item; the pick-up is then one of the dropped items the level save keeps.
+  void ReceiveDroppedItem(std::shared_ptr<SavableItem> item) override {
+    ItemToAdd = std::move(item);
+    m_Dropped = true;
+  }
+  /// It carries a dropped item (from the bag, a drag, or what had no room), not a scene's own.
+  bool Dropped() const { return m_Dropped; }
   /// A pick-up with an item: its display name and stack count; an empty one says nothing.
   PromptSubject DescribeForPrompt() const override;
 
@@ -54,6 +60,8 @@ class ItemPickup : public InteractableObject, public ItemDropReceiver, public IP
  private:
   void MakeDefaultItem();
   void CollectGeneBox();
+
+  bool m_Dropped = false;
 };
 
 }  // namespace Emberwild

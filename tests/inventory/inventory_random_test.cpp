@@ -84,7 +84,9 @@ class Randomized {
     Slot* slot = filled[static_cast<std::size_t>(Pick(filled.size()))];
     const std::shared_ptr<SavableItem> item = slot->CurrentItem();
     const ItemData& data = item->ItemData();
-    const bool droppable = item->Name() != "Gene Box" && data.m_WorldObject && !data.m_IsBuildable;
+    // Jewel stacks mirror the wallet, so they never lie in the world.
+    const bool droppable =
+        item->Name() != "Gene Box" && item->Name() != "Jewel" && data.m_WorldObject && !data.m_IsBuildable;
     ASSERT_EQ(scene.Inventory().Try_DropItem(item, slot), droppable) << item->Name();
     if (!droppable) {
       ASSERT_EQ(slot->CurrentItem(), item);

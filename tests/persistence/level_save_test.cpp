@@ -47,10 +47,12 @@ std::set<std::string> KeySet(const hearth::Preferences& prefs) {
 const std::set<std::string> kPlayerKeys = {"ForestplayerPos", "ForestplayerThirsty", "ForestplayerHealth",
                                            "ForestplayerHunger", "Forestcurtime"};
 
+// The dropped items lying in the world go with the bag, in both saves.
 std::set<std::string> CollectionAndAnvilKeys() {
   return {"ForestinventoryItme", "ForestinventoryItmeCounts", "ForestinventoryItmedur", "Forestmyhotbaritem",
           "ForestmyhotbaritemCount", "ForestmyhotbaritemDur", "Forestmyequipment", "Forestmyequipmentdur",
-          "Forestanvinputname", "Forestanvresultname"};
+          "Forestanvinputname", "Forestanvresultname", "ForestdroppedItems", "ForestdroppedItemCounts",
+          "ForestdroppedItemDur", "ForestdroppedItemPos", "ForestdroppedItemRot"};
 }
 
 std::set<std::string> StationKeys(int station) {
