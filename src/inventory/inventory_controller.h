@@ -28,11 +28,18 @@ namespace Emberwild {
 class Anvil;
 class ItemContainer;
 class ItemDatabase;
+struct ItemData;
 class LootObject;
 class PlayerEventHandler;
 class SavableItem;
 class Slot;
 class SmeltingStation;
+
+/// Items the player owns that no holder shows: the ingredients an unfinished craft order took.
+struct PendingItems {
+  const ItemData* item = nullptr;
+  int amount = 0;
+};
 
 /// The saves the controller's save handlers ask for.
 enum class LevelSaveRequest {
@@ -59,6 +66,9 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   Attempt<CraftData> CraftItem;
   /// Sent by the equipment screen whenever an equipment holder changes.
   Message<ItemHolder&> EquipmentChanged;
+  /// Sent by the level save: listeners add what the player owns outside the holders (the
+  /// crafting queue, its unfinished orders' ingredients), which the save keeps in the saved bag.
+  Message<std::vector<PendingItems>&> CollectPendingItems;
 
   hearth::Ref<ItemDatabase> m_ItemDatabase;
   /// The level's save name ("Forest", "Snow"), set in the scene; it prefixes every stored key of the level.

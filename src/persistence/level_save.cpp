@@ -1,5 +1,6 @@
 #include "persistence/level_save.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "atmosphere/time_of_day.h"
@@ -9,6 +10,7 @@
 #include "hearth/preferences.h"
 #include "hearth/world.h"
 #include "hub/player_event_handler.h"
+#include "inventory/hotbar_rule.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
 #include "persistence/dropped_items.h"
@@ -67,6 +69,55 @@ Lists CollectLists(const InventoryController& inventory) {
     lists.hotbarDurabilities.push_back(item != nullptr ? DurabilityOf(*item) : 0.0f);
   }
   return lists;
+}
+
+float DefaultDurabilityOf(const ItemData& item) {
+  for (const ItemProperty::Value& value : item.PropertyValues())
+    if (value.Name() == kDurability) return value.Float().Default();
+  return 0.0f;
+}
+
+// Tops up the saved stacks of the item, then fills entries while the bag has room, then the
+// hotbar's empty places, as the restore's first-fit adds would; what is left is returned.
+int KeepInSavedBag(const ItemData& item, int amount, std::size_t bagSize, Lists& lists) {
+  const int stack = std::max(item.StackSize(), 1);
+  for (std::size_t i = 0; i < lists.inventoryNames.size() && amount > 0; ++i) {
+    if (lists.inventoryNames[i] != item.Name() || lists.inventoryCounts[i] >= stack) continue;
+    const int added = std::min(stack - lists.inventoryCounts[i], amount);
+    lists.inventoryCounts[i] += added;
+    amount -= added;
+  }
+  while (amount > 0 && lists.inventoryNames.size() < bagSize) {
+    const int added = std::min(stack, amount);
+    lists.inventoryNames.push_back(item.Name());
+    lists.inventoryCounts.push_back(added);
+    lists.inventoryDurabilities.push_back(DefaultDurabilityOf(item));
+    amount -= added;
+  }
+  if (HotbarRefuses(item.Name())) return amount;
+  for (std::size_t i = 0; i < lists.hotbarNames.size() && amount > 0; ++i) {
+    if (lists.hotbarNames[i] != LevelKeys::EmptyHolder) continue;
+    const int added = std::min(stack, amount);
+    lists.hotbarNames[i] = item.Name();
+    lists.hotbarCounts[i] = added;
+    lists.hotbarDurabilities[i] = DefaultDurabilityOf(item);
+    amount -= added;
+  }
+  return amount;
+}
+
+// What the player owns outside the holders (the ingredients of unfinished craft orders) is
+// saved as if it were back in the bag, so a level left before they finish loses none of it.
+void AddPendingItems(InventoryController& inventory, Lists& lists) {
+  std::vector<PendingItems> pending;
+  inventory.CollectPendingItems.Send(pending);
+  for (const PendingItems& entry : pending) {
+    if (entry.item == nullptr || entry.amount <= 0) continue;
+    const int left = KeepInSavedBag(*entry.item, entry.amount, inventory.m_InventoryCollection.size(), lists);
+    if (left > 0)
+      hearth::Log::Warning("[InventoryController] - The saved bag has no room for " + std::to_string(left) + " x " +
+                           entry.item->Name() + " of an unfinished craft order.");
+  }
 }
 
 // One save's writes, queued; a single refused value spoils the whole save, so that the
@@ -186,7 +237,8 @@ bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
     return false;
   }
   hearth::World& world = inventory.GetWorld();
-  const Lists lists = CollectLists(inventory);
+  Lists lists = CollectLists(inventory);
+  AddPendingItems(inventory, lists);
   SaveWriter out(batch, inventory.SceneName);
   WriteAnvil(world, out);
   const std::vector<SmeltingStation*> stations = FindSmeltingStations(world);
