@@ -1,5 +1,7 @@
 #include "crafting/crafting_queue.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -83,6 +85,8 @@ bool CraftingQueue::Try_CraftItem(const CraftData& craftData) {
   if (count >= m_MaxElements || !CanCraft(craftData)) return false;
 
   hearth::GameObject* copy = GetWorld().Instantiate(m_QueueElementTemplate->GetGameObject(), m_QueueParent.Get());
+  // A name of its own, so that each element's cancel button can be told from the others'.
+  copy->SetName(fmt::format("Order {0}", ++m_OrdersPlaced));
   copy->SetActive(true);
   copy->GetTransform().SetSiblingIndex(0);
   copy->GetTransform().SetLocalPosition(hearth::Vector3::Zero());

@@ -53,6 +53,7 @@ class CraftingQueue : public hearth::Behaviour {
   std::vector<hearth::Ref<QueueElement>> m_Queue;
   hearth::Ref<QueueElement> m_ActiveElement;
   hearth::Ref<InventoryController> m_Controller;
+  int m_OrdersPlaced = 0;
 };
 
 }  // namespace Emberwild

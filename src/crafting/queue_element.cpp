@@ -135,9 +135,16 @@ hearth::Routine QueueElement::C_Update() {
   FinishOrder();
 }
 
+// Frame times summed in floats drift: a unit with 2 s left would read 3s after a few frames of
+// error. A time within a thousandth of a whole second reads as that second.
+long long WholeSecondsLeft(float seconds) {
+  const double rounded = std::round(seconds);
+  if (std::abs(seconds - rounded) < 1e-3) return static_cast<long long>(rounded);
+  return static_cast<long long>(std::ceil(seconds));
+}
+
 void QueueElement::ShowRemained(float unitSeconds) {
-  if (m_RemainedTime)
-    m_RemainedTime->m_Text = RemainedTimeText(static_cast<long long>(std::ceil(unitSeconds)), m_AmountToCraftRemained);
+  if (m_RemainedTime) m_RemainedTime->m_Text = RemainedTimeText(WholeSecondsLeft(unitSeconds), m_AmountToCraftRemained);
 }
 
 void QueueElement::FinishUnit() {

@@ -16,6 +16,8 @@ struct ItemData;
 
 /// "{0}s (x{1})": seconds left on the unit, units left.
 std::string RemainedTimeText(long long seconds, int units);
+/// The ceiling of `seconds`, but a time within a thousandth of a whole second is that second.
+long long WholeSecondsLeft(float seconds);
 
 /// A craft order: initialised once (which takes the ingredients), then crafted when the queue starts it.
 class QueueElement : public hearth::Behaviour {
