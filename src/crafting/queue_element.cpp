@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "crafting/crafted_items.h"
 #include "hearth/field_codec.h"
@@ -82,6 +84,9 @@ void QueueElement::Refund() {
   if (m_AmountToCraftRemained <= 0 || m_Result == nullptr || !m_Inventory) return;
   const InventoryController* controller = InventoryController::Instance();
   const ItemDatabase* database = controller != nullptr ? controller->Database() : nullptr;
+  // Everything that fits goes into the bag first: each drop runs the bag save, which must
+  // find the whole refund in the bag or on the ground.
+  std::vector<std::pair<const ItemData*, int>> leftOver;
   for (const RequiredItem& ingredient : m_Result->Recipe().RequiredItems()) {
     const int amount = Units(m_AmountToCraftRemained, ingredient.Amount());
     // Jewel stacks mirror the wallet: a stack added beside it would be set back to the wallet's count.
@@ -91,8 +96,10 @@ void QueueElement::Refund() {
     }
     const ItemData* data = nullptr;
     if (database == nullptr || !database->FindItemByName(ingredient.Name(), data)) continue;
-    AddOrDropBesidePlayer(*m_Inventory, *data, amount);
+    if (const int rest = AddToContainer(*m_Inventory, *data, amount); rest > 0) leftOver.emplace_back(data, rest);
   }
+  m_AmountToCraftRemained = 0;
+  for (const auto& [data, rest] : leftOver) DropBesidePlayer(*data, rest);
 }
 
 void QueueElement::OnDestroy() {
@@ -148,8 +155,9 @@ void QueueElement::ShowRemained(float unitSeconds) {
 }
 
 void QueueElement::FinishUnit() {
-  if (m_Inventory) AddOrDropBesidePlayer(*m_Inventory, *m_Result, 1);
+  // Counted as done before it is added: a drop's bag save must not also keep its ingredients.
   --m_AmountToCraftRemained;
+  if (m_Inventory) AddOrDropBesidePlayer(*m_Inventory, *m_Result, 1);
   if (m_ProgressBar) m_ProgressBar->SetFillAmount(0);
   ShowRemained(0);
 }

@@ -438,4 +438,26 @@ TEST_F(CraftingPanel, IngredientsOfOrdersStillRunningWhenTheLevelIsLeftAreInTheB
   EXPECT_TRUE(Queue().Elements().empty());
 }
 
+// A unit dropped for want of room runs the bag save: that save holds the dropped unit on the
+// ground and the ingredients of the units still to come, neither twice.
+TEST_F(CraftingPanel, AUnitDroppedWhileAnOrderRunsIsSavedOnceWithTheRestOfTheOrder) {
+  Give("Wood", 6);
+  Order("Weapons", "Wooden Club", 2);
+  while (Bag().TryAddItem("Stone", 1)) {
+  }
+  Run(4.1);
+  ASSERT_EQ(Elements().size(), 1u);
+  ASSERT_EQ(Elements()[0]->AmountToCraftRemained(), 1);
+
+  ASSERT_TRUE(world.LoadSceneNow("select"));
+  Run(0.2);
+  ASSERT_TRUE(world.LoadSceneNow("forest2"));
+  Run(1);
+  EXPECT_EQ(Count("Wood") + Container("Hotbar").GetItemCount("Wood"), 3);
+  int clubs = Count("Wooden Club") + Container("Hotbar").GetItemCount("Wooden Club");
+  for (Emberwild::ItemPickup* pickup : hearth::FindObjectsOfType<Emberwild::ItemPickup>())
+    if (pickup->ItemToAdd && pickup->ItemToAdd->Name() == "Wooden Club") clubs += pickup->ItemToAdd->CurrentInStack();
+  EXPECT_EQ(clubs, 1);
+}
+
 }  // namespace
