@@ -460,4 +460,37 @@ TEST_F(CraftingPanel, AUnitDroppedWhileAnOrderRunsIsSavedOnceWithTheRestOfTheOrd
   EXPECT_EQ(clubs, 1);
 }
 
+// A gun's jewels are spent from the wallet; a cancel gives them back to it, and so does
+// leaving the level with the order unfinished (the wallet, not the saved bag, keeps them).
+TEST_F(CraftingPanel, AnUnfinishedOrdersJewelsGoBackToTheWallet) {
+  Emberwild::MainUi::myJewels = 5;
+  Emberwild::MainUi::Instance()->refleshJewels();
+  for (int round = 0; round < 2; ++round) {
+    Give("Iron Ingot", 6);
+    Give("Wood Plank", 1);
+    Give("Gunpowder", 4);
+    Order("Weapons", "Revolver", 1);  // 2 jewels, 30 s
+    ASSERT_EQ(Elements().size(), 1u);
+    EXPECT_EQ(Emberwild::MainUi::myJewels, 3);
+    if (round == 0) {
+      Click(Elements()[0]->GetGameObject().Path() + "/Cancel");
+      EXPECT_EQ(Emberwild::MainUi::myJewels, 5);
+      EXPECT_EQ(Count("Jewel"), 5);
+      EXPECT_EQ(Count("Iron Ingot"), 6);
+      EmptyBag();
+      Emberwild::MainUi::Instance()->refleshJewels();
+    }
+  }
+  Inventory().GetInventoryItem();
+  ASSERT_TRUE(world.LoadSceneNow("select"));
+  Run(0.2);
+  EXPECT_EQ(Emberwild::MainUi::myJewels, 5);
+  EXPECT_EQ(world.Prefs().GetInt("myJewels"), 5);
+  ASSERT_TRUE(world.LoadSceneNow("forest2"));
+  Run(1);
+  EXPECT_EQ(Emberwild::MainUi::myJewels, 5);
+  EXPECT_EQ(Count("Iron Ingot"), 6);
+  EXPECT_EQ(Count("Gunpowder"), 4);
+}
+
 }  // namespace
