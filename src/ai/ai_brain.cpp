@@ -69,7 +69,7 @@ void AIBrain::Start() {
 
 void AIBrain::Update() {
   // A brain whose data check failed has nothing to run.
-  if (!m_Ready) return;
+  if (!m_Ready || !m_Settings) return;
   hearth::GameObject* player = m_Settings->Player();
   if (player == nullptr) return;
   if (!(hearth::Distance(GetTransform().Position(), player->GetTransform().Position()) < kThinkRange)) return;

@@ -13,6 +13,7 @@
 #include "hearth/log.h"
 #include "hearth/world.h"
 #include "hub/player_event_handler.h"
+#include "player/entity_vitals.h"
 #include "player/player_vitals.h"
 
 namespace Emberwild::AI {
@@ -57,6 +58,11 @@ struct CreatureScene {
   PlayerVitals& playerVitals = *player.AddComponent<PlayerVitals>();
   hearth::GameObject& creature = world.CreateGameObject("Cannibal");
   AIEventHandler& hub = *creature.AddComponent<AIEventHandler>();
+  ::Emberwild::EntityVitals& vitals = [this]() -> ::Emberwild::EntityVitals& {
+    auto& added = *creature.AddComponent<::Emberwild::EntityVitals>();
+    added.m_HealthRegeneration.m_Enabled = false;
+    return added;
+  }();
   AIBrain& brain = *creature.AddComponent<AIBrain>();
   AISettings& settings = *creature.AddComponent<AISettings>();
   hearth::GameObject& eyes = world.CreateGameObject("Eyes");
