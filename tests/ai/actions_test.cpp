@@ -138,6 +138,7 @@ TEST_F(ActionsTest, AMealLastsItsTimeThenFeedsTheCreature) {
 }
 
 TEST(PointBased, TheNextPointIsAnotherOneInOrderOrAtRandomAndASinglePointStays) {
+  hearth::World world;  // the draws come from the world's randomness
   Actions::PointBased points;
   points.m_PointPositions = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
   for (int expected : {1, 2, 0, 1}) {
