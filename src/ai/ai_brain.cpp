@@ -135,3 +135,15 @@ void AIBrain::Replan() {
 }
 
 }  // namespace Emberwild::AI
+
+namespace Emberwild::AI {
+
+void AIBrain::Stop() {
+  if (!m_ActionQueue.empty() && m_ActionQueue.front()->m_IsActive && m_Settings) {
+    m_ActionQueue.front()->OnDeactivation(*this);
+    m_ActionQueue.front()->m_IsActive = false;
+  }
+  ClearQueue();
+}
+
+}  // namespace Emberwild::AI

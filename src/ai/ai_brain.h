@@ -47,6 +47,8 @@ class AIBrain : public AIBehaviour {
   AISettings* Settings() const { return m_Settings.Get(); }
   /// Whether the start-up's data check passed (actions and goals were set).
   bool IsReady() const { return m_Ready; }
+  /// Lets the running action go (its deactivation) and empties the queue, as at a death.
+  void Stop();
 
  protected:
   void Start() override;

@@ -1,10 +1,12 @@
 // What the physics shapes give navigation builds: every enabled static collider that is not
-// a trigger. A collider under a rigid body moves, so it is left out.
+// a trigger. A collider under a rigid body or on a walking character moves, so it is left
+// out: the player's capsule would otherwise cut a hole where the level starts them.
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "hearth/character_controller.h"
 #include "hearth/collider.h"
 #include "hearth/game_object.h"
 #include "hearth/navigation.h"
@@ -38,7 +40,9 @@ void ReadTerrain(const Terrain& terrain, int area, NavMeshSource& source) {
 // are read from their fields and transforms rather than from the physics world.
 void ReadCollider(const Component& component, int area, NavMeshSource& source) {
   const auto& collider = static_cast<const Collider&>(component);
-  if (collider.IsTrigger() || collider.GetComponentInParent<Rigidbody>() != nullptr) return;
+  if (collider.IsTrigger() || collider.GetComponentInParent<Rigidbody>() != nullptr ||
+      collider.GetComponentInParent<CharacterController>() != nullptr)
+    return;
   const Transform& transform = collider.GetTransform();
   const Vector3 scale = transform.LossyScale();
   switch (collider.Kind()) {

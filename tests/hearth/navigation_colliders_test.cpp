@@ -19,7 +19,7 @@ using hearth::Vector3;
 
 // A flat 40 x 40 terrain with its corner at (-20, 0, -20); a wall across z = 0 (30 long);
 // across z = -5 a trigger, and across z = 5 a box under a rigid body, neither of which is
-// ground or obstacle; a boulder and a post standing on it.
+// ground or obstacle; a boulder and a post standing on it; a walking character at z = 12.
 const char* kGlade = R"({ "name": "glade", "objects": [
   { "name": "Navigation", "components": [ { "type": "NavMeshSurface" } ] },
   { "name": "Ground", "transform": { "position": [-20, 0, -20] }, "components": [
@@ -34,7 +34,10 @@ const char* kGlade = R"({ "name": "glade", "objects": [
   { "name": "Boulder", "transform": { "position": [10, 1, -12] },
     "components": [ { "type": "SphereCollider", "m_Radius": 1.5 } ] },
   { "name": "Post", "transform": { "position": [-10, 2, -12] },
-    "components": [ { "type": "CapsuleCollider", "m_Radius": 1, "m_Height": 4 } ] } ] })";
+    "components": [ { "type": "CapsuleCollider", "m_Radius": 1, "m_Height": 4 } ] },
+  { "name": "Walker", "transform": { "position": [0, 0, 12] },
+    "components": [ { "type": "CapsuleCollider", "m_Radius": 1, "m_Height": 2, "m_Center": [0, 1, 0] },
+                    { "type": "CharacterController" } ] } ] })";
 
 class NavMeshCollidersTest : public ::testing::Test {
  protected:
@@ -47,7 +50,7 @@ class NavMeshCollidersTest : public ::testing::Test {
   hearth::LogCapture capture;
 };
 
-TEST_F(NavMeshCollidersTest, StaticCollidersAreGroundAndObstaclesButTriggersAndBodiesAreNot) {
+TEST_F(NavMeshCollidersTest, StaticCollidersAreGroundAndObstaclesButTriggersBodiesAndCharactersAreNot) {
   ASSERT_TRUE(world.LoadSceneNow("glade"));
   ASSERT_NE(NavMesh::Data(), nullptr);
   struct Case {
@@ -59,6 +62,7 @@ TEST_F(NavMeshCollidersTest, StaticCollidersAreGroundAndObstaclesButTriggersAndB
       {"the wall", {0, 0, -2}, {0, 0, 2}, false},
       {"the trigger", {0, 0, -8}, {0, 0, -2}, true},
       {"the moving crate", {0, 0, 2}, {0, 0, 8}, true},
+      {"the walking character", {0, 0, 9}, {0, 0, 15}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include "hearth/nav_agent.h"
+#include <vector>
+
+#include "ai/ai_brain.h"
+#include "ai/attack.h"
+#include "ai/chase.h"
+#include "ai/creature_body.h"
+#include "ai/creature_death.h"
+#include "atmosphere/time_of_day.h"
+#include "hearth/game_object.h"
+#include "hearth/log.h"
+#include "hearth/resources.h"
+#include "hearth/temp_content.h"
+#include "hearth/transform.h"
+#include "hearth/world.h"
+#include "hub/hit_box.h"
+#include "hub/player_event_handler.h"
+#include "levels/ai_group.h"
+#include "player/player_vitals.h"
+#include "support/game_content.h"
+#include "support/health_change.h"
+
+namespace Emberwild::AI {
+namespace {
+
+using hearth::Vector3;
+
+// Flat ground with its navigation mesh, a game controller, a clock, and a player standing at
+// the origin looking along +z.
+const char* kClearing = R"({ "name": "clearing", "objects": [
+  { "name": "Navigation", "components": [ { "type": "NavMeshSurface" } ] },
+  { "name": "Ground", "transform": { "position": [0, -0.5, 0] },
+    "components": [ { "type": "BoxCollider", "m_Size": [80, 1, 80] } ] },
+  { "name": "GameController", "components": [ { "type": "GameController" } ] },
+  { "name": "Time Of Day", "components": [ { "type": "TimeOfDay" } ] },
+  { "name": "Player", "layer": 8, "components": [
+      { "type": "PlayerEventHandler" },
+      { "type": "PlayerVitals", "m_HealthRegeneration": { "m_Enabled": false } },
+      { "type": "CapsuleCollider", "m_Radius": 0.35, "m_Height": 1.8, "m_Center": [0, 0.9, 0] },
+      { "type": "CharacterController" } ] },
+  { "name": "Creatures" } ] })";
+
+class CreaturesTest : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60;
+
+  CreaturesTest() {
+    emberwild_test::CopyGameContentFolders(content.Root(), {"templates", "assets"});
+    content.Write("build.json", R"({ "scenes": ["clearing"] })");
+    content.Write("scenes/clearing.json", kClearing);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(world.LoadSceneNow("clearing"));
+    player = world.Find("Player");
+    ASSERT_NE(player, nullptr);
+    hub = player->GetComponent<PlayerEventHandler>();
+    hub->ChangeHealth.AddListener(Callback<void(HealthEventData)>([this](const HealthEventData& data) {
+      taken.push_back(data.Delta);
+    }));
+    cannibal = world.GetResources().LoadTemplate("Creatures/Cannibal");
+    ASSERT_NE(cannibal, nullptr);
+    log.Clear();  // the clock has no lights here, and says so
+  }
+
+  void RunFor(double seconds) {
+    for (int frames = static_cast<int>(seconds / kFrame + 0.5); frames > 0; --frames) world.Step(kFrame);
+  }
+
+  hearth::GameObject& Spawn(Vector3 at, float yaw = 0) {
+    hearth::GameObject* creature = hearth::Instantiate(*cannibal, at, hearth::Quaternion::Euler({0, yaw, 0}));
+    EXPECT_NE(creature, nullptr);
+    return *creature;
+  }
+
+  void Night() { TimeOfDay::Instance()->State.Set(ET::TimeOfDay::Night); }
+
+  hearth_test::TempContent content;
+  hearth::World world{hearth::WorldOptions{.contentRoot = content.Root()}};
+  hearth::LogCapture log;
+  hearth::GameObject* player = nullptr;
+  PlayerEventHandler* hub = nullptr;
+  const hearth::ObjectTemplate* cannibal = nullptr;
+  std::vector<float> taken;
+};
+
+TEST_F(CreaturesTest, ACannibalThatSeesThePlayerChasesThenStrikesTwentyFiveABlow) {
+  hearth::GameObject& creature = Spawn({0, 0, 10}, 180);
+  auto* brain = creature.GetComponent<AIBrain>();
+  RunFor(1);
+  ASSERT_TRUE(brain->IsReady());
+  ASSERT_FALSE(brain->ActionQueue().empty());
+  EXPECT_TRUE(brain->ActionQueue().front()->Is<Actions::Chase>());
+
+  RunFor(5);
+  ASSERT_FALSE(brain->ActionQueue().empty());
+  EXPECT_TRUE(brain->ActionQueue().front()->Is<Actions::Attack>());
+  EXPECT_LT(hearth::Distance(creature.GetTransform().Position(), Vector3::Zero()), 1.5f);
+  ASSERT_FALSE(taken.empty());
+  for (float delta : taken) EXPECT_FLOAT_EQ(delta, -25);
+  EXPECT_LT(hub->Health.Get(), 100);
+  EXPECT_EQ(log.Count(hearth::LogLevel::Error), 0u);
+}
+
+TEST_F(CreaturesTest, AKilledCannibalSendsItsDeathStopsAndFalls) {
+  hearth::GameObject& creature = Spawn({0, 0, 30}, 180);
+  RunFor(0.5);
+  auto* death = creature.GetComponent<CreatureDeath>();
+  int deaths = 0;
+  creature.GetComponent<EntityEventHandler>()->Death.AddListener(Callback<void()>([&deaths]() { ++deaths; }));
+  hearth::GameObject* head = world.Find("Head");
+  ASSERT_NE(head, nullptr);
+  auto* headBox = head->GetComponent<HitBox>();
+  HealthEventData blow = emberwild_test::HealthChange(-30);
+  headBox->ReceiveDamage(blow);
+  EXPECT_LT(creature.GetComponent<EntityEventHandler>()->Health.Get(), 70) << "a head blow counts twice";
+  headBox->ReceiveDamage(blow);
+  headBox->ReceiveDamage(blow);
+  EXPECT_TRUE(death->IsDead());
+  EXPECT_EQ(deaths, 1);
+  EXPECT_FALSE(creature.GetComponent<AIBrain>()->IsEnabled());
+  RunFor(1);
+  EXPECT_FLOAT_EQ(creature.GetComponent<CreatureBody>()->Fallen(), 1);
+  EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(CreaturesTest, ANightGroupFillsAtItsStartAndTopsUpOnlyFromBehindThePlayerToItsMaximum) {
+  Night();
+  hearth::GameObject& place = world.CreateGameObject("Group");
+  place.GetTransform().SetPosition({0, 0, -40});  // behind the player
+  auto* group = place.AddComponent<AIGroup>();
+  group->m_Prefabs = {hearth::TemplateRef{cannibal}};
+  group->m_MaxCount = 3;
+  group->m_SpawnInterval = 2;
+  RunFor(0.1);
+  ASSERT_EQ(group->m_SpawnPoints.size(), 3u);
+  EXPECT_EQ(group->m_AliveAgents.size(), 3u);
+  EXPECT_EQ(place.GetTransform().ChildCount(), 3);
+
+  RunFor(5);
+  EXPECT_EQ(group->m_AliveAgents.size(), 3u) << "full: nothing more";
+
+  // One dies; once the interval has run the group, behind the player, tops up.
+  EntityEventHandler* member = group->m_AliveAgents[0].Get();
+  member->ChangeHealth.Try(emberwild_test::HealthChange(-1000));
+  EXPECT_EQ(group->m_AliveAgents.size(), 2u);
+  RunFor(2.5);
+  EXPECT_EQ(group->m_AliveAgents.size(), 3u);
+}
+
+TEST_F(CreaturesTest, AGroupByDayOrAheadOfThePlayerSpawnsNothing) {
+  struct Case {
+    const char* what;
+    SpawnMode mode;
+    bool night;
+    float z;
+    std::size_t atStart, afterADeath;
+  };
+  const Case cases[] = {
+      {"a night group by day keeps its points", SpawnMode::AtNight, false, -40, 0, 0},
+      {"a day group at night", SpawnMode::AtDaytime, true, -40, 0, 0},
+      {"ahead of the player it never tops up", SpawnMode::AllDay, false, 40, 1, 0},
+      {"behind the player it does", SpawnMode::AllDay, false, -40, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeOfDay::Instance()->State.Set(c.night ? ET::TimeOfDay::Night : ET::TimeOfDay::Day);
+    hearth::GameObject& place = world.CreateGameObject("Group");
+    place.GetTransform().SetPosition({0, 0, c.z});
+    auto* group = place.AddComponent<AIGroup>();
+    group->m_Prefabs = {hearth::TemplateRef{cannibal}};
+    group->m_MaxCount = 1;
+    group->m_SpawnMode = c.mode;
+    group->m_SpawnInterval = 1;
+    RunFor(0.1);
+    EXPECT_EQ(group->m_SpawnPoints.size(), 1u);
+    EXPECT_EQ(group->m_AliveAgents.size(), c.atStart);
+    const std::vector<hearth::Ref<EntityEventHandler>> members = group->m_AliveAgents;
+    for (const auto& agent : members) agent->ChangeHealth.Try(emberwild_test::HealthChange(-1000));
+    RunFor(2);
+    EXPECT_EQ(group->m_AliveAgents.size(), c.afterADeath);
+    hearth::Destroy(&place);
+    RunFor(0.1);
+  }
+}
+
+TEST_F(CreaturesTest, ResettingTwiceLeavesOneCannibalPerPoint) {
+  hearth::GameObject& resetter = world.CreateGameObject("Resetter");
+  auto* reset = resetter.AddComponent<CannibalResetter>();
+  reset->m_CannibalPrefab = hearth::TemplateRef{cannibal};
+  reset->m_Container = &world.Find("Creatures")->GetTransform();
+  for (float x : {-10.0f, 10.0f}) {
+    hearth::GameObject& point = world.CreateGameObject("Point");
+    point.GetTransform().SetPosition({x, 0, 20});
+    reset->m_SpawnPoints.emplace_back(&point.GetTransform());
+  }
+  RunFor(0.1);
+  EXPECT_EQ(reset->m_Container->ChildCount(), 2);
+  reset->ResetCannibals();
+  reset->ResetCannibals();
+  RunFor(0.1);
+  EXPECT_EQ(reset->m_Container->ChildCount(), 2);
+  EXPECT_EQ(world.FindObjectsOfType(AIBrain::StaticType()).size(), 2u);
+}
+
+}  // namespace
+}  // namespace Emberwild::AI
