@@ -2,7 +2,8 @@
 """Writes the creatures' content: the cannibal template, its goal and action assets, its sounds.
 
     tools/make_creatures.py      rewrites content/templates/Creatures/Cannibal.json,
-                                 content/assets/AI/*.json and content/assets/Audio/Creatures/*.json
+                                 content/assets/AI/*.json and content/assets/Audio/Creatures/*.json,
+                                 and the creature groups of content/scenes/forest2.json and snow.json
 
 The figure is a handful of low-poly shapes hung on pivots (hips, shoulders, trunk) that the
 creature's CreatureBody poses from its animator; each shape is also a hit box.
@@ -119,7 +120,37 @@ def cannibal():
         "children": [figure]}
 
 
+# The levels' groups: (name, position, mode, most members, radius, seconds between top-ups).
+# The forest is calm by day near the start and dangerous at night; the snow is harder.
+GROUPS = {
+    "forest2": [("North", [10, 2, 70], "AtNight", 3, 10, 45),
+                ("East", [75, 2, -20], "AtNight", 2, 8, 60),
+                ("Ridge", [-70, 2, -60], "AtDaytime", 1, 6, 120)],
+    "snow": [("Pass", [12, 2, 45], "AtNight", 4, 10, 30),
+             ("Hollow", [60, 2, -60], "AtNight", 3, 10, 40),
+             ("Camp", [-50, 2, -40], "AllDay", 2, 8, 60)],
+}
+
+
+def place_groups():
+    """Puts the groups into the level scenes, before their world save, replacing earlier ones."""
+    for scene, groups in GROUPS.items():
+        path = os.path.join(CONTENT, "scenes", scene + ".json")
+        with open(path) as source:
+            data = json.load(source)
+        objects = [o for o in data["objects"] if not o["name"].startswith("Creature Group ")]
+        at = next((i for i, o in enumerate(objects) if o["name"] == "World Save"), len(objects))
+        made = [{"name": "Creature Group " + name, "transform": {"position": position},
+                 "components": [{"type": "AIGroup", "m_Prefabs": ["Creatures/Cannibal"], "m_GroupRadius": radius,
+                                 "m_MaxCount": count, "m_SpawnMode": mode, "m_SpawnInterval": interval}]}
+                for name, position, mode, count, radius, interval in groups]
+        data["objects"] = objects[:at] + made + objects[at:]
+        with open(path, "w") as out:
+            out.write(json.dumps(data, indent=2, ensure_ascii=False) + "\n")
+
+
 def main():
+    place_groups()
     write("templates/Creatures/Cannibal.json", cannibal())
     write("assets/AI/Kill Player.json", {"type": "KillPlayer", "m_PriorityRange": [0, 20]})
     write("assets/AI/Avoid Player.json", {"type": "AvoidPlayer", "m_PriorityRange": [0, 30]})

@@ -180,7 +180,9 @@ TEST_F(PhysicsCommands, RaycastReportsWhatTheViewMeets) {
 
 TEST_F(PhysicsCommands, PhysicsSectionCountsWhatTheWorldHolds) {
   Load("forest2");
-  // The level's own colliders are content; only what this test adds is counted.
+  // The level's own colliders and bodies are content (its creatures come at the first frame);
+  // only what this test adds is counted.
+  Frames(1);
   const nlohmann::json before = Section("physics");
   hearth::GameObject& zone = world.CreateGameObject("Zone");
   zone.GetTransform().SetPosition({0, 1.5f, 0});
@@ -199,9 +201,9 @@ TEST_F(PhysicsCommands, PhysicsSectionCountsWhatTheWorldHolds) {
     EXPECT_EQ(physics["colliders"][shape].get<int>() - before["colliders"][shape].get<int>(), added) << shape;
   EXPECT_EQ(physics["colliders"]["terrain"], 1);
   EXPECT_EQ(physics["triggers"].get<int>() - before["triggers"].get<int>(), 1);
-  EXPECT_EQ(physics["rigidbodies"], 2);
-  EXPECT_EQ(physics["kinematic"], 1);
-  EXPECT_EQ(physics["sleeping"], 1);
+  EXPECT_EQ(physics["rigidbodies"].get<int>() - before["rigidbodies"].get<int>(), 2);
+  EXPECT_EQ(physics["kinematic"].get<int>() - before["kinematic"].get<int>(), 1);
+  EXPECT_EQ(physics["sleeping"].get<int>() - before["sleeping"].get<int>(), 1);
   EXPECT_EQ(physics["triggerContacts"], 1);  // the player stands in the zone
   EXPECT_EQ(physics["terrain"]["object"], "/Terrain");
 }
