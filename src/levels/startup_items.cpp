@@ -336,6 +336,12 @@ void StartupItems::RestorePlayer(InventoryController& inventory) {
   RestoreVital(hub->Thirst, LevelKeys::PlayerThirst);
   RestoreVital(hub->Health, LevelKeys::PlayerHealth);
   RestoreVital(hub->Hunger, LevelKeys::PlayerHunger);
+  const std::string sleepKey = Key(LevelKeys::PlayerSleepPosition);
+  if (prefs.HasKey(sleepKey)) {
+    const hearth::Vector3 slept = PrefArrays::GetVector3(sleepKey, prefs);
+    // A place that is not a number would send a respawn nowhere: the spawn points serve instead.
+    if (m_Bounds.Finite(sleepKey, slept)) hub->LastSleepPosition.Set(slept);
+  }
 }
 
 // The movement keeps its own body; moving only the transform would be undone at its next step.

@@ -212,6 +212,7 @@ void WritePlayer(hearth::World& world, InventoryController& inventory, SaveWrite
   out.Float(out.Key(LevelKeys::PlayerThirst), hub->Thirst.Get());
   out.Float(out.Key(LevelKeys::PlayerHealth), hub->Health.Get());
   out.Float(out.Key(LevelKeys::PlayerHunger), hub->Hunger.Get());
+  out.Position(out.Key(LevelKeys::PlayerSleepPosition), hub->LastSleepPosition.Get());
   if (auto* clock = static_cast<TimeOfDay*>(world.FindObjectOfType(TimeOfDay::StaticType(), true)))
     out.Int(out.Key(LevelKeys::CurrentHour), clock->CurrentHour());
 }

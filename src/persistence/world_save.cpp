@@ -1,13 +1,16 @@
 #include "persistence/world_save.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "atmosphere/lamp.h"
 #include "building/building_holder.h"
 #include "building/building_piece.h"
+#include "building/door.h"
 #include "hearth/game_object.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
@@ -15,9 +18,12 @@
 #include "hearth/transform.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
+#include "items/item_database.h"
+#include "items/savable_item.h"
 #include "persistence/level_save.h"
 #include "storage/pref_arrays.h"
 #include "storage/stored_bounds.h"
+#include "world/loot_object.h"
 #include "world/mineable_object.h"
 
 namespace Emberwild {
@@ -54,7 +60,40 @@ struct PieceLists {
   std::vector<std::string> names;
   std::vector<hearth::Vector3> positions;
   std::vector<hearth::Quaternion> rotations;
+  std::vector<std::string> states;
+  std::vector<std::string> lootNames;
+  std::vector<int> lootCounts;
+  std::vector<float> lootDurabilities;
 };
+
+constexpr std::string_view kDoorOpen = "open";
+constexpr std::string_view kDoorShut = "shut";
+constexpr std::string_view kLampOn = "on";
+constexpr std::string_view kLampOff = "off";
+constexpr std::string_view kLoot = "loot ";
+constexpr std::string_view kDurability = "Durability";
+
+float DurabilityOf(const SavableItem& item) {
+  const ItemProperty::Value* durability = item.GetPropertyValue(kDurability);
+  return durability != nullptr ? durability->Float().Current() : 0.0f;
+}
+
+// What a piece does besides standing: a door's leaf, a lamp's light, a container's places.
+std::string CollectState(const hearth::GameObject& piece, PieceLists& lists) {
+  if (const auto* door = piece.GetComponentInChildren<Building::Door>(true))
+    return std::string(door->Open() ? kDoorOpen : kDoorShut);
+  if (const auto* lamp = piece.GetComponentInChildren<Lamp>(true)) return std::string(lamp->State() ? kLampOn : kLampOff);
+  auto* loot = piece.GetComponentInChildren<LootObject>(true);
+  if (loot == nullptr) return {};
+  const std::vector<std::shared_ptr<ItemHolder>>& holders = loot->ItemHolders();
+  for (const std::shared_ptr<ItemHolder>& holder : holders) {
+    const SavableItem* item = holder->HasItem() ? holder->CurrentItem().get() : nullptr;
+    lists.lootNames.push_back(item != nullptr ? item->Name() : std::string(LevelKeys::EmptyHolder));
+    lists.lootCounts.push_back(item != nullptr ? item->CurrentInStack() : 0);
+    lists.lootDurabilities.push_back(item != nullptr ? DurabilityOf(*item) : 0.0f);
+  }
+  return std::string(kLoot) + std::to_string(holders.size());
+}
 
 PieceLists CollectPieces(const BuildingHolder& holder) {
   PieceLists lists;
@@ -64,6 +103,7 @@ PieceLists CollectPieces(const BuildingHolder& holder) {
     lists.names.push_back(BuildingPiece::TemplateName(objectName));
     lists.positions.push_back(child->LocalPosition());
     lists.rotations.push_back(child->LocalRotation());
+    lists.states.push_back(CollectState(child->GetGameObject(), lists));
   }
   return lists;
 }
@@ -114,14 +154,75 @@ class PieceSource {
   std::map<std::string, hearth::GameObject*, std::less<>> m_Prototypes;
 };
 
-void RestorePiece(PieceSource& pieces, hearth::Transform& holder, const std::string& name, hearth::Vector3 position,
-                  hearth::Quaternion rotation) {
+hearth::GameObject* RestorePiece(PieceSource& pieces, hearth::Transform& holder, const std::string& name,
+                                 hearth::Vector3 position, hearth::Quaternion rotation) {
   hearth::GameObject* object = pieces.Make(name, holder);
-  if (object == nullptr) return;
+  if (object == nullptr) return nullptr;
   // The saved name is the template's path, so the next save writes the same name back.
   object->SetName(name + "(Clone)");
   object->GetTransform().SetLocalPosition(position);
   object->GetTransform().SetLocalRotation(rotation);
+  return object;
+}
+
+// The loot arrays of one building, read in piece order.
+struct StoredLoot {
+  std::vector<std::string> names;
+  std::vector<int> counts;
+  std::vector<float> durabilities;
+  std::size_t next = 0;
+  std::string key;
+};
+
+// "loot N": N places, at most a container's largest; anything else that starts so is none.
+std::size_t LootPlaces(std::string_view state) {
+  if (state.substr(0, kLoot.size()) != kLoot) return 0;
+  int places = 0;
+  const std::string_view digits = state.substr(kLoot.size());
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), places);
+  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+  return static_cast<std::size_t>(std::clamp(places, 0, LootObject::kMaxCapacity));
+}
+
+std::shared_ptr<SavableItem> StoredItem(const ItemDatabase* database, StoredLoot& loot, std::size_t index,
+                                        StoredBounds& bounds) {
+  if (database == nullptr || index >= loot.names.size() || loot.names[index] == LevelKeys::EmptyHolder) return nullptr;
+  const ItemData* data = nullptr;
+  if (!database->FindItemByName(loot.names[index], data) || data == nullptr) {
+    bounds.Warn(loot.key, "names '" + loot.names[index] + "', which is no item; its place stays empty");
+    return nullptr;
+  }
+  const int count = index < loot.counts.size() ? loot.counts[index] : 0;
+  if (count <= 0) return nullptr;
+  auto item = std::make_shared<SavableItem>(*data, std::min(count, std::max(data->StackSize(), 1)));
+  ItemProperty::Value* durability = item->GetPropertyValue(kDurability);
+  if (durability != nullptr && index < loot.durabilities.size() && std::isfinite(loot.durabilities[index])) {
+    const float top = std::max(durability->Float().Default(), 0.0f);
+    durability->SetValue(ItemProperty::Type::Float,
+                         ItemProperty::Float(std::clamp(loot.durabilities[index], 0.0f, top), durability->Float().Default()));
+  }
+  return item;
+}
+
+// A restored piece takes back its saved state; the loot arrays move on by the places the state
+// names even when the piece itself could not be made, so the next container reads its own.
+void RestoreState(hearth::GameObject* piece, std::string_view state, const ItemDatabase* database, StoredLoot& loot,
+                  StoredBounds& bounds) {
+  const std::size_t places = LootPlaces(state);
+  const std::size_t first = loot.next;
+  loot.next += places;
+  if (piece == nullptr) return;
+  if (state == kDoorOpen || state == kDoorShut) {
+    if (auto* door = piece->GetComponentInChildren<Building::Door>(true)) door->SetOpen(state == kDoorOpen);
+  } else if (state == kLampOn || state == kLampOff) {
+    if (auto* lamp = piece->GetComponentInChildren<Lamp>(true)) lamp->SetLit(state == kLampOn);
+  } else if (state.substr(0, kLoot.size()) == kLoot) {
+    auto* container = piece->GetComponentInChildren<LootObject>(true);
+    if (container == nullptr) return;
+    std::vector<std::shared_ptr<SavableItem>> items;
+    for (std::size_t i = 0; i < places; ++i) items.push_back(StoredItem(database, loot, first + i, bounds));
+    container->RestoreContents(std::move(items));
+  }
 }
 
 // A restored piece stands like a placed one: colliders on, sockets shown, part of its
@@ -158,7 +259,7 @@ hearth::Quaternion TurnAt(const std::vector<hearth::Quaternion>& values, std::si
 }
 
 bool RestoreBuilding(hearth::World& world, PieceSource& pieces, const std::string& level, int index,
-                     const hearth::Preferences& prefs, BuildingBudget& budget) {
+                     const hearth::Preferences& prefs, BuildingBudget& budget, const ItemDatabase* database) {
   const std::string nameKey = WorldKeys::Building(level, index, WorldKeys::BuildName);
   if (!prefs.HasKey(nameKey)) return false;
   const std::string positionKey = WorldKeys::Building(level, index, WorldKeys::BuildPosition);
@@ -181,9 +282,20 @@ bool RestoreBuilding(hearth::World& world, PieceSource& pieces, const std::strin
   hearth::GameObject& root = world.CreateGameObject(std::string(WorldKeys::RestoredHolderName));
   root.SetActive(false);
   auto* holder = root.AddComponent<BuildingHolder>();
-  for (std::size_t j = 0; j < names.size(); ++j)
-    RestorePiece(pieces, root.GetTransform(), names[j], PlaceAt(positions, j, budget, positionKey),
-                 TurnAt(rotations, j, budget, rotationKey));
+  // Saves made before pieces kept a state have no state key: every piece stands as built.
+  const std::vector<std::string> states =
+      PrefArrays::GetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildState), prefs);
+  StoredLoot loot{PrefArrays::GetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildLootNames), prefs),
+                  PrefArrays::GetIntArray(WorldKeys::Building(level, index, WorldKeys::BuildLootCounts), prefs),
+                  PrefArrays::GetFloatArray(WorldKeys::Building(level, index, WorldKeys::BuildLootDurabilities), prefs),
+                  0, WorldKeys::Building(level, index, WorldKeys::BuildLootNames)};
+  for (std::size_t j = 0; j < names.size(); ++j) {
+    hearth::GameObject* piece = RestorePiece(pieces, root.GetTransform(), names[j],
+                                             PlaceAt(positions, j, budget, positionKey),
+                                             TurnAt(rotations, j, budget, rotationKey));
+    RestoreState(piece, j < states.size() ? std::string_view(states[j]) : std::string_view(), database, loot,
+                 budget.bounds);
+  }
   root.SetActive(true);
   PlacePieces(*holder);
   return true;
@@ -205,6 +317,13 @@ bool QueueBuildData(InventoryController& inventory, hearth::PreferencesBatch& ba
                                      batch) && ok;
     ok = PrefArrays::SetQuaternionArray(WorldKeys::Building(level, index, WorldKeys::BuildRotation), lists.rotations,
                                         batch) && ok;
+    ok = PrefArrays::SetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildState), lists.states, batch) && ok;
+    ok = PrefArrays::SetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildLootNames), lists.lootNames,
+                                    batch) && ok;
+    ok = PrefArrays::SetIntArray(WorldKeys::Building(level, index, WorldKeys::BuildLootCounts), lists.lootCounts,
+                                 batch) && ok;
+    ok = PrefArrays::SetFloatArray(WorldKeys::Building(level, index, WorldKeys::BuildLootDurabilities),
+                                   lists.lootDurabilities, batch) && ok;
   }
   ok = PrefArrays::SetIntArray(LevelKeys::Level(level, WorldKeys::DestroyTrees), inventory.m_detroyTrees, batch) && ok;
   if (ok) return true;
@@ -245,7 +364,7 @@ int RestoreBuildData(InventoryController& inventory, hearth::Preferences& prefs)
   PieceSource pieces(world);
   int made = 0;
   for (int b = 0; b < count && budget.piecesLeft > 0; ++b)
-    if (RestoreBuilding(world, pieces, level, b, prefs, budget)) ++made;
+    if (RestoreBuilding(world, pieces, level, b, prefs, budget, inventory.Database())) ++made;
   if (made < stored)
     budget.bounds.Warn(countKey, "claims " + std::to_string(stored) + " buildings; " + std::to_string(made) +
                                      " had their keys within the limit of " + std::to_string(kMaxRestoredBuildings) +

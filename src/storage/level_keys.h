@@ -31,6 +31,8 @@ inline constexpr std::string_view PlayerThirst = "playerThirsty";
 inline constexpr std::string_view PlayerHealth = "playerHealth";
 inline constexpr std::string_view PlayerHunger = "playerHunger";
 inline constexpr std::string_view CurrentHour = "curtime";
+/// Where the player last woke from a sleep (its respawn place), a world point; zero for none.
+inline constexpr std::string_view PlayerSleepPosition = "playerSleepPos";
 
 /// The name of an empty hotbar or equipment holder.
 inline constexpr std::string_view EmptyHolder = "null";

@@ -14,6 +14,14 @@ inline constexpr std::string_view BuildingCount = "buildingCount";
 inline constexpr std::string_view BuildName = "buildName";
 inline constexpr std::string_view BuildPosition = "buildPos";
 inline constexpr std::string_view BuildRotation = "buildRot";
+/// One entry a piece: "open"/"shut" for a door, "on"/"off" for a lamp, "loot N" for a loot
+/// container whose N places follow in the loot arrays, "" for any other piece.
+inline constexpr std::string_view BuildState = "buildState";
+/// The places of the building's loot containers, in piece order: item name ("null" for an
+/// empty place), count and the "Durability" current value (0 without one).
+inline constexpr std::string_view BuildLootNames = "buildLootNames";
+inline constexpr std::string_view BuildLootCounts = "buildLootCount";
+inline constexpr std::string_view BuildLootDurabilities = "buildLootDur";
 inline constexpr std::string_view DestroyTrees = "destroyTrees";
 inline constexpr std::string_view DestroyStones = "destroyStones";
 inline constexpr std::string_view GeneBox = "GeneBox";

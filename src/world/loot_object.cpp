@@ -61,8 +61,9 @@ const std::vector<std::shared_ptr<ItemHolder>>& LootObject::ItemHolders() {
 }
 
 void LootObject::Start() {
-  if (m_Made) return;
   MakeHolders();
+  if (m_Filled) return;
+  m_Filled = true;
   const InventoryController* inventory = InventoryController::Instance();
   const ItemDatabase* database = inventory != nullptr ? inventory->Database() : nullptr;
   if (database == nullptr) return;
@@ -82,6 +83,7 @@ void LootObject::MakeHolders() {
 
 void LootObject::RestoreContents(std::vector<std::shared_ptr<SavableItem>> items) {
   MakeHolders();
+  m_Filled = true;
   for (std::size_t i = 0; i < m_ItemHolders.size(); ++i)
     m_ItemHolders[i]->SetItem(i < items.size() ? std::move(items[i]) : nullptr);
 }

@@ -77,6 +77,8 @@ class LootObject : public InteractableObject, public IInventoryTrigger {
 
   std::vector<std::shared_ptr<ItemHolder>> m_ItemHolders;
   bool m_Made = false;
+  /// The places hold their starting or restored items.
+  bool m_Filled = false;
   hearth::Ref<InventoryController> m_Listened;
   hearth::RoutineHandle m_Lid;
 };

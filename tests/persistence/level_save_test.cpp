@@ -45,7 +45,7 @@ std::set<std::string> KeySet(const hearth::Preferences& prefs) {
 }
 
 const std::set<std::string> kPlayerKeys = {"ForestplayerPos", "ForestplayerThirsty", "ForestplayerHealth",
-                                           "ForestplayerHunger", "Forestcurtime"};
+                                           "ForestplayerHunger", "Forestcurtime", "ForestplayerSleepPos"};
 
 // The dropped items lying in the world go with the bag, in both saves.
 std::set<std::string> CollectionAndAnvilKeys() {

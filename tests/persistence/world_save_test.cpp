@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "atmosphere/lamp.h"
 #include "building/building_holder.h"
 #include "building/building_piece.h"
+#include "building/door.h"
+#include "items/item_database.h"
+#include "items/savable_item.h"
+#include "world/loot_object.h"
 #include "hearth/game_object.h"
 #include "hearth/preferences.h"
 #include "hearth/transform.h"
@@ -429,6 +435,101 @@ TEST(WorldSave, RecordsOfEarlierVisitsAreKeptByTheNextSaves) {
   EXPECT_EQ(scene.world->Find("Rock 2"), nullptr);
   EXPECT_EQ(scene.Trees().TreeObject(5), nullptr);
   EXPECT_EQ(scene.Trees().TreeObject(7), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A door, a lamp and a chest of three places as building pieces of the small level.
+void WriteHomePieces(WorldScene& scene) {
+  scene.content.Write("templates/Building/TestDoor.json",
+                      R"({ "name": "TestDoor", "components": [ { "type": "BuildingPiece", "m_PieceName": "TestDoor" },
+                           { "type": "Door", "m_Model": { "ref": "/TestDoor/Leaf" }, "m_OpenRotation": [0, 90, 0] } ],
+                           "children": [ { "name": "Leaf" } ] })");
+  scene.content.Write("templates/Building/TestLamp.json",
+                      R"({ "name": "TestLamp", "components": [ { "type": "BuildingPiece", "m_PieceName": "TestLamp" },
+                           { "type": "Lamp", "m_Light": { "ref": "/TestLamp", "component": "Light" } },
+                           { "type": "Light" } ] })");
+  scene.content.Write("templates/Building/TestChest.json",
+                      R"({ "name": "TestChest", "components": [ { "type": "BuildingPiece", "m_PieceName": "TestChest" },
+                           { "type": "LootObject", "m_Capacity": 3 } ] })");
+}
+
+template <class T>
+T& Only(WorldScene& scene) {
+  const std::vector<T*> found = hearth::FindObjectsOfType<T>(true);
+  EXPECT_EQ(&found.at(0)->GetWorld(), scene.world.get());
+  EXPECT_EQ(found.size(), 1u);
+  return *found.at(0);
+}
+
+std::vector<std::string> Contents(Emberwild::LootObject& chest) {
+  std::vector<std::string> out;
+  for (const auto& holder : chest.ItemHolders())
+    out.push_back(holder->HasItem() ? holder->CurrentItem()->Name() + " " +
+                                          std::to_string(holder->CurrentItem()->CurrentInStack())
+                                    : "-");
+  return out;
+}
+
+TEST(WorldSave, ADoorALampAndAChestKeepTheirStateThroughALeaveAndAnEntry) {
+  WorldScene scene;
+  WriteHomePieces(scene);
+  scene.Build({"TestDoor", "TestLamp", "TestChest", "Floor"}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+              {Q::Identity(), Q::Identity(), Q::Identity(), Q::Identity()});
+  scene.world->Step(1.0 / 60);
+  Only<Emberwild::Building::Door>(scene).SetOpen(true);
+  Emberwild::Lamp& lamp = Only<Emberwild::Lamp>(scene);
+  ASSERT_FALSE(lamp.State()) << "no time of day: no night";
+  lamp.Interact();
+  Emberwild::LootObject& chest = Only<Emberwild::LootObject>(scene);
+  const Emberwild::ItemData* wood = nullptr;
+  ASSERT_TRUE(scene.Inventory().Database()->FindItemByName("Wood", wood));
+  chest.ItemHolders()[1]->SetItem(std::make_shared<Emberwild::SavableItem>(*wood, 7));
+  scene.Inventory().SaveBuildData();
+  EXPECT_EQ(Emberwild::PrefArrays::GetStringArray("Forest0buildState", scene.Prefs()),
+            (std::vector<std::string>{"open", "on", "loot 3", ""}));
+
+  scene.Visit();
+  ASSERT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), scene.Prefs()), 1);
+  for (int i = 0; i < 3; ++i) scene.world->Step(1.0 / 60);
+  Emberwild::Building::Door& door = Only<Emberwild::Building::Door>(scene);
+  EXPECT_TRUE(door.Open());
+  ExpectSameTurn(door.m_Model->LocalRotation(), Q::Euler({0, 90, 0}));
+  EXPECT_TRUE(Only<Emberwild::Lamp>(scene).State()) << "lit by hand, it stays lit past its first frame";
+  EXPECT_EQ(Contents(Only<Emberwild::LootObject>(scene)), (std::vector<std::string>{"-", "Wood 7", "-"}));
+}
+
+TEST(WorldSave, HostileStoredStatesLeavePiecesAsBuiltAndEachChestReadsItsOwnPlaces) {
+  WorldScene scene;
+  WriteHomePieces(scene);
+  hearth::Preferences& prefs = scene.Prefs();
+  prefs.SetInt("ForestbuildingCount", 1);
+  const std::vector<std::string> names = {"TestChest", "TestDoor", "TestChest", "TestLamp", "TestChest"};
+  ASSERT_TRUE(Emberwild::PrefArrays::SetStringArray("Forest0buildName", names, prefs));
+  ASSERT_TRUE(Emberwild::PrefArrays::SetStringArray(
+      "Forest0buildState", std::vector<std::string>{"loot 2", "ajar", "loot x", "on", "loot 99999"}, prefs));
+  ASSERT_TRUE(Emberwild::PrefArrays::SetStringArray(
+      "Forest0buildLootNames", std::vector<std::string>{"Wood", "Moonstone", "Wood", "Wood"}, prefs));
+  ASSERT_TRUE(Emberwild::PrefArrays::SetIntArray("Forest0buildLootCount", std::vector<int>{-5, 1, 100000}, prefs));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_TRUE(Emberwild::PrefArrays::SetFloatArray("Forest0buildLootDur", std::vector<float>{nan, nan}, prefs));
+
+  scene.Visit();
+  ASSERT_EQ(Emberwild::RestoreBuildData(scene.Inventory(), prefs), 1);
+  for (int i = 0; i < 3; ++i) scene.world->Step(1.0 / 60);
+  std::vector<Emberwild::LootObject*> chests = hearth::FindObjectsOfType<Emberwild::LootObject>(true);
+  ASSERT_EQ(chests.size(), 3u);
+  std::vector<std::vector<std::string>> contents;
+  for (Emberwild::LootObject* chest : chests) contents.push_back(Contents(*chest));
+  std::sort(contents.begin(), contents.end());
+  // The first takes two places (a count below 1 and an unknown name: both empty), the second's
+  // count is no number and takes none, the third's is held to the places there are: its first
+  // place holds a stack held to the item's largest, the rest lie past the stored arrays.
+  EXPECT_EQ(contents, (std::vector<std::vector<std::string>>{{"-", "-", "-"}, {"-", "-", "-"}, {"Wood 50", "-", "-"}}));
+  EXPECT_FALSE(Only<Emberwild::Building::Door>(scene).Open());
+  EXPECT_TRUE(Only<Emberwild::Lamp>(scene).State());
 }
 
 }  // namespace

@@ -118,6 +118,19 @@ TEST(LootObject, OpeningShowsItsPlacesInTheLootPanelAndTheLidFollowsTheInventory
   EXPECT_FALSE(chest.LidMoving());
 }
 
+TEST(LootObject, PlacesAskedForBeforeTheFirstFrameStillGetTheirStartingItems) {
+  LootScene scene;
+  hearth::GameObject& object = scene.world->CreateGameObject("Chest");
+  object.SetActive(false);
+  auto* chest = object.AddComponent<LootObject>();
+  chest->m_Capacity = 2;
+  chest->m_InitialItems = {Named("Stone", 2)};
+  ASSERT_EQ(chest->ItemHolders().size(), 2u);
+  object.SetActive(true);
+  scene.world->Step(1.0 / 60);
+  EXPECT_EQ(inventory_test::InventoryScene::Describe(chest->ItemHolders()), (std::vector<std::string>{"Stone 2", "-"}));
+}
+
 TEST(LootObject, RestoredContentsReplaceTheStartingOnes) {
   LootScene scene;
   hearth::GameObject& object = scene.world->CreateGameObject("Chest");
