@@ -83,7 +83,8 @@ void WriteLevelSave(hearth::World& world, nlohmann::json& section) {
   section["player"] = {{"position", stored.Floats(stored.Key(Keys::PlayerPosition))},
                        {"thirst", stored.Plain(stored.Key(Keys::PlayerThirst))},
                        {"health", stored.Plain(stored.Key(Keys::PlayerHealth))},
-                       {"hunger", stored.Plain(stored.Key(Keys::PlayerHunger))}};
+                       {"hunger", stored.Plain(stored.Key(Keys::PlayerHunger))},
+                       {"sleepPosition", stored.Floats(stored.Key(Keys::PlayerSleepPosition))}};
   section["hour"] = stored.Plain(stored.Key(Keys::CurrentHour));
   section["storedKeys"] = world.Prefs().Keys().size();
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "building/building_holder.h"
 #include "framework/interpolation.h"
 #include "hearth/game_object.h"
+#include "hearth/log.h"
+#include "hearth/preferences.h"
 #include "hearth/random.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
@@ -104,6 +107,7 @@ void LootObject::Interact() {
   InventoryController* inventory = InventoryController::Instance();
   if (inventory == nullptr || !inventory->OpenLootContainer.Try(hearth::Ref<LootObject>(this))) return;
   MoveLid(true);
+  m_Opened = true;
   if (!m_Listened) {
     inventory->State.AddChangeListener(Callback<void()>::Bind<&LootObject::OnChanged_InventoryState>(this));
     m_Listened = inventory;
@@ -111,7 +115,23 @@ void LootObject::Interact() {
 }
 
 void LootObject::OnChanged_InventoryState() {
-  if (InventoryController* inventory = m_Listened.Get(); inventory != nullptr && inventory->IsClosed()) MoveLid(false);
+  InventoryController* inventory = m_Listened.Get();
+  if (inventory == nullptr || !inventory->IsClosed()) return;
+  MoveLid(false);
+  if (m_Opened && GetComponentInParent<Building::BuildingHolder>(true) != nullptr) SaveWithTheBag(*inventory);
+  m_Opened = false;
+}
+
+// A built chest's contents are kept by the building save. What was moved between it and the
+// bag is stored in one commit with the bag, so a later visit finds each item in one place only.
+void LootObject::SaveWithTheBag(InventoryController& inventory) {
+  hearth::Preferences& prefs = GetWorld().Prefs();
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  inventory.QueueSave(LevelSaveRequest::Bag, batch);
+  inventory.QueueSave(LevelSaveRequest::Buildings, batch);
+  if (!batch.Commit())
+    hearth::Log::Error("[LootObject] - The chest and the bag of " + inventory.SceneName + " were not saved: " +
+                       prefs.LastError());
 }
 
 void LootObject::MoveLid(bool open) {

@@ -55,7 +55,7 @@ class LootObject : public InteractableObject, public IInventoryTrigger {
   /// The container's places, made at its first frame (or when first asked for).
   const std::vector<std::shared_ptr<ItemHolder>>& ItemHolders();
   /// Opens the loot screen on this container while the component is enabled; the lid opens
-  /// and closes again with the inventory.
+  /// and closes again with the inventory, and a building's chest is saved then.
   void OnInteract(PlayerEventHandler& player) override;
   /// The same without a player, for bound controls.
   void Interact();
@@ -73,12 +73,15 @@ class LootObject : public InteractableObject, public IInventoryTrigger {
   void MakeHolders();
   void OnChanged_InventoryState();
   void MoveLid(bool open);
+  void SaveWithTheBag(InventoryController& inventory);
   hearth::Routine C_Lid(float target);
 
   std::vector<std::shared_ptr<ItemHolder>> m_ItemHolders;
   bool m_Made = false;
   /// The places hold their starting or restored items.
   bool m_Filled = false;
+  /// This container's loot screen is open.
+  bool m_Opened = false;
   hearth::Ref<InventoryController> m_Listened;
   hearth::RoutineHandle m_Lid;
 };

@@ -475,6 +475,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_GT(hub->Hunger.Get(), 90.0f) << "the hub's own";
                     },
                     {"ForestplayerPos", "ForestplayerHealth", "ForestplayerThirsty", "ForestplayerHunger"}},
+        HostileCase{"sleepPositionNoNumber",
+                    [](hearth::Preferences& prefs) {
+                      ASSERT_TRUE(PrefArrays::SetVector3("ForestplayerSleepPos", {1, kNaN, 3}, prefs));
+                    },
+                    [](hearth::World&, InventoryController&) {
+                      auto* hub = hearth::FindObjectOfType<Emberwild::PlayerEventHandler>(true);
+                      ASSERT_NE(hub, nullptr);
+                      EXPECT_EQ(hub->LastSleepPosition.Get(), hearth::Vector3::Zero()) << "the spawn points serve";
+                    },
+                    {"ForestplayerSleepPos"}},
         HostileCase{"hourAboveTheDay",
                     [](hearth::Preferences& prefs) { ASSERT_TRUE(prefs.SetInt("Forestcurtime", 99)); },
                     [](hearth::World&, InventoryController&) {
