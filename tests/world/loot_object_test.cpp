@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "building/building_holder.h"
 #include "hearth/game_object.h"
+#include "hearth/preferences.h"
+#include "storage/pref_arrays.h"
 #include "inventory/inventory_scene.h"
 #include "items/savable_item.h"
 #include "world/loot_container_opener.h"
@@ -144,6 +147,39 @@ TEST(LootObject, RestoredContentsReplaceTheStartingOnes) {
   scene.world->Step(1.0 / 60);
   EXPECT_EQ(inventory_test::InventoryScene::Describe(chest->ItemHolders()),
             (std::vector<std::string>{"-", "Stone 5", "-"}));
+}
+
+TEST(LootObject, ClosingABuildingsChestStoresItWithTheBagAndALooseOneStoresNothing) {
+  for (const bool built : {true, false}) {
+    LootScene scene;
+    hearth::GameObject& object = scene.world->CreateGameObject("Chest");
+    object.SetActive(false);
+    if (built) {
+      hearth::GameObject& building = scene.world->CreateGameObject("Building");
+      building.AddComponent<Emberwild::Building::BuildingHolder>();
+      object.GetTransform().SetParent(&building.GetTransform(), false);
+    }
+    auto* chest = object.AddComponent<LootObject>();
+    chest->m_Capacity = 2;
+    object.SetActive(true);
+    scene.Put(*scene.Inventory().m_InventoryCollection[0], "Wood", 6);
+    scene.Run(0.6);
+    chest->Interact();
+    ASSERT_TRUE(scene.Inventory().State.Is(InventoryState::Loot));
+    // The stack moved from the bag into the chest, as a shift-click does.
+    chest->ItemHolders()[1]->SetItem(scene.Inventory().m_InventoryCollection[0]->CurrentItem());
+    scene.Inventory().m_InventoryCollection[0]->SetItem(nullptr);
+    scene.Run(0.6);
+    ASSERT_TRUE(scene.Inventory().TrySetState("Closed"));
+    const hearth::Preferences& prefs = scene.world->Prefs();
+    EXPECT_EQ(prefs.HasKey("Camp0buildLootNames"), built);
+    EXPECT_EQ(prefs.HasKey("CampinventoryItme"), built);
+    if (!built) continue;
+    EXPECT_EQ(Emberwild::PrefArrays::GetStringArray("Camp0buildLootNames", prefs),
+              (std::vector<std::string>{"null", "Wood"}));
+    EXPECT_EQ(Emberwild::PrefArrays::GetStringArray("CampinventoryItme", prefs), std::vector<std::string>{})
+        << "the wood is in the chest only";
+  }
 }
 
 TEST(LootOnDeath, ABodyCannotBeOpenedBeforeItsCreatureDies) {
