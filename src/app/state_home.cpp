@@ -97,20 +97,22 @@ nlohmann::json Contents(Emberwild::LootObject& loot) {
   return items;
 }
 
+nlohmann::json Describe(Emberwild::LootObject& loot) {
+  return {{"path", loot.GetGameObject().Path()},
+          {"enabled", loot.IsEnabled()},
+          {"items", Contents(loot)},
+          {"lidRotation", loot.m_CurrentRotation}};
+}
+
 void WriteLoot(hearth::World& world, nlohmann::json& section) {
   const Emberwild::InventoryController* inventory = Emberwild::InventoryController::Instance();
   section["open"] = inventory != nullptr && inventory->State.Is(Emberwild::ET::InventoryState::Loot);
   auto* opener = FindIn<Emberwild::GUISystem::LootContainerOpener>(world);
   Emberwild::LootObject* current = opener != nullptr ? opener->CurrentLootObject() : nullptr;
-  section["current"] = current != nullptr ? nlohmann::json(current->GetGameObject().Path()) : nullptr;
+  section["current"] = current != nullptr ? Describe(*current) : nlohmann::json(nullptr);
   nlohmann::json containers = nlohmann::json::array();
-  for (hearth::Component* component : world.FindObjectsOfType(Emberwild::LootObject::StaticType())) {
-    auto* loot = static_cast<Emberwild::LootObject*>(component);
-    containers.push_back({{"path", loot->GetGameObject().Path()},
-                          {"enabled", loot->IsEnabled()},
-                          {"items", Contents(*loot)},
-                          {"lidRotation", loot->m_CurrentRotation}});
-  }
+  for (hearth::Component* component : world.FindObjectsOfType(Emberwild::LootObject::StaticType()))
+    containers.push_back(Describe(*static_cast<Emberwild::LootObject*>(component)));
   section["containers"] = containers;
 }
 

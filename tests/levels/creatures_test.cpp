@@ -20,6 +20,7 @@
 #include "hub/player_event_handler.h"
 #include "levels/ai_group.h"
 #include "player/player_vitals.h"
+#include "world/loot_object.h"
 #include "support/game_content.h"
 #include "support/health_change.h"
 
@@ -125,6 +126,20 @@ TEST_F(CreaturesTest, AKilledCannibalSendsItsDeathStopsAndFalls) {
   RunFor(1);
   EXPECT_FLOAT_EQ(creature.GetComponent<CreatureBody>()->Fallen(), 1);
   EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(CreaturesTest, AKilledCannibalsBodyCanBeSearchedAndALivingOneCannot) {
+  hearth::GameObject& creature = Spawn({0, 0, 30}, 180);
+  RunFor(0.5);
+  hearth::GameObject* body = world.Find("Body");
+  ASSERT_NE(body, nullptr);
+  auto* loot = body->GetComponent<LootObject>();
+  ASSERT_NE(loot, nullptr);
+  EXPECT_FALSE(loot->IsEnabled()) << "the view ray finds nothing to open on a living creature";
+  creature.GetComponent<EntityEventHandler>()->Health.Set(0);
+  EXPECT_TRUE(creature.GetComponent<CreatureDeath>()->IsDead());
+  EXPECT_TRUE(loot->IsEnabled());
+  EXPECT_EQ(loot->ItemHolders().size(), 4u);
 }
 
 TEST_F(CreaturesTest, ANightGroupFillsAtItsStartAndTopsUpOnlyFromBehindThePlayerToItsMaximum) {
