@@ -73,7 +73,8 @@ Totals ItemTotals(hearth::World& world) {
     if (anvil["result"].is_object()) Add(totals, anvil["result"]["name"], 1);
   }
   // A dropped item is still the player's: on the ground until it is picked up again.
-  for (const nlohmann::json& lying : Section(world, "world")["dropped"]) Add(totals, lying["item"], Count(lying["count"]));
+  const nlohmann::json lyingInTheWorld = Section(world, "world");
+  for (const nlohmann::json& lying : lyingInTheWorld["dropped"]) Add(totals, lying["item"], Count(lying["count"]));
   return totals;
 }
 

@@ -139,7 +139,7 @@ TEST_F(InventoryCommands, HeldKeysStayUntilLetGo) {
 TEST_F(InventoryCommands, ADragEndsOverAnotherSlotOrAPoint) {
   Run(app::AddItemCommand, {"Hotbar", "Wood", "5"});
   Run(app::DragSlotCommand, {"Hotbar", "0", "Hotbar", "3"});
-  // No drag-and-drop handler yet: the item comes back and the slot shows it normally.
+  // The bag is closed: nothing is lifted, and the slot shows its item normally.
   Json hotbar = Section("hotbar");
   EXPECT_EQ(hotbar["slots"][0]["count"], 5);
   EXPECT_EQ(hotbar["slots"][0]["state"], "normal");

@@ -125,9 +125,9 @@ Json Scene(const SceneOptions& options) {
                                                 {"components", Json::array({{{"type", "Camera"}}})}}})}});
   objects.push_back({{"name", "EventSystem"}, {"components", Json::array({{{"type", "EventSystem"}}})}});
   objects.push_back(emberwild_test::TipWindowObject());
-  objects.push_back({{"name", "Canvas"},
-                     {"components", Json::array({{{"type", "Canvas"}}, {{"type", "GUIController"}}})},
-                     {"children", canvasChildren}});
+  Json canvas = Json::array({{{"type", "Canvas"}}, {{"type", "GUIController"}}});
+  if (options.dragHandler) canvas.push_back({{"type", "ItemDragHandler"}});
+  objects.push_back({{"name", "Canvas"}, {"components", canvas}, {"children", canvasChildren}});
   return {{"name", "camp"}, {"objects", objects}};
 }
 }  // namespace

@@ -50,6 +50,8 @@ struct SceneOptions {
   std::vector<std::string> equipmentList = {"Head Equipment", "Torso Equipment"};
   /// Windows open from the start, so that their slots take the pointer at once.
   bool windowsOpen = true;
+  /// The canvas carries the drag handler, as the game's does.
+  bool dragHandler = false;
   static std::vector<ContainerSpec> DefaultContainers();
 };
 
