@@ -1,21 +1,26 @@
-// Dragging items on the game's own screens: the snow level's pathogen rule, and a release on
-// the bag's panel between slots.
+// Dragging items on the game's own screens: the snow level's pathogen rule, a release on the
+// bag's panel or a tip, the copy under the pointer, and the item names on hover.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/tipsys.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
 #include "hearth/screen.h"
 #include "hearth/ui_driver.h"
+#include "hearth/ui_rect_transform.h"
 #include "hearth/world.h"
 #include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_keys.h"
 #include "inventory/inventory_state.h"
 #include "inventory/item_container.h"
+#include "inventory/slot_name_tip.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
 #include "rewards/gametask.h"
@@ -146,6 +151,69 @@ TEST_F(DragLevel, ReleasedOnTheBagsPanelTheItemStaysReleasedOutsideItLiesInTheWo
   for (Emberwild::ItemPickup* pickup : hearth::FindObjectsOfType<Emberwild::ItemPickup>())
     if (pickup->Dropped() && pickup->ItemToAdd && pickup->ItemToAdd->Name() == "Wood") lying += pickup->ItemToAdd->CurrentInStack();
   EXPECT_EQ(lying, 6);
+}
+
+// A pointer resting on a slot shows its item's name above it, in the player's language; an empty
+// slot or the open view shows none.
+TEST_F(DragLevel, ThePointerOnASlotShowsItsItemsName) {
+  Enter("forest2");
+  Put("Inventory", 0, "Wood", 6);
+  Emberwild::SlotNameTip* tip = hearth::FindObjectOfType<Emberwild::SlotNameTip>(true);
+  ASSERT_NE(tip, nullptr);
+  hearth::Vector2 center;
+  ASSERT_TRUE(hearth::WidgetScreenCenter(SlotOf("Inventory", 0).GetGameObject(), center));
+  std::string error;
+  ASSERT_TRUE(hearth::PointerMoveTo(center, error)) << error;
+  world->Step(1.0 / 60);
+  EXPECT_EQ(tip->ShownSlot(), &SlotOf("Inventory", 0));
+  EXPECT_EQ(tip->m_Label->m_Text, "Wood");
+  EXPECT_GT(tip->m_Panel->ScreenCenter().y, center.y);
+
+  ASSERT_TRUE(world->Prefs().SetString("Language", "Chinese"));
+  world->Step(1.0 / 60);
+  EXPECT_EQ(tip->m_Label->m_Text, "木头");
+
+  ASSERT_TRUE(hearth::WidgetScreenCenter(SlotOf("Inventory", 1).GetGameObject(), center));
+  ASSERT_TRUE(hearth::PointerMoveTo(center, error)) << error;
+  world->Step(1.0 / 60);
+  EXPECT_EQ(tip->ShownSlot(), nullptr);
+  EXPECT_FALSE(tip->m_Panel->GetGameObject().ActiveSelf());
+}
+
+// The copy of the slot follows the pointer, smaller and translucent, and goes with the release.
+TEST_F(DragLevel, ADragCarriesACopyOfTheSlotUnderThePointer) {
+  Enter("forest2");
+  Put("Inventory", 0, "Wood", 6);
+  Emberwild::ItemDragHandler* handler = Emberwild::ItemDragHandler::Instance();
+  ASSERT_NE(handler, nullptr);
+  hearth::Vector2 from;
+  ASSERT_TRUE(hearth::WidgetScreenCenter(SlotOf("Inventory", 0).GetGameObject(), from));
+  std::string error;
+  ASSERT_TRUE(hearth::PointerDownAt(from, hearth::PointerButton::Left, error)) << error;
+  world->Step(1.0 / 60);
+  // The copy keeps the offset between the slot and the pointer where the drag began.
+  std::vector<hearth::Vector2> centers;
+  for (const hearth::Vector2 to : {hearth::Vector2{from.x + 30, from.y - 20}, hearth::Vector2{from.x + 140, from.y - 90}}) {
+    ASSERT_TRUE(hearth::PointerMoveTo(to, error)) << error;
+    world->Step(1.0 / 60);
+    ASSERT_TRUE(handler->IsDragging());
+    hearth::RectTransform* copy = handler->DraggedCopy();
+    ASSERT_NE(copy, nullptr);
+    centers.push_back(copy->ScreenCenter());
+    EXPECT_FLOAT_EQ(copy->GetTransform().LocalScale().x, 0.85f);
+  }
+  EXPECT_LT(std::hypot(centers[0].x - from.x, centers[0].y - from.y), 12.0f);
+  EXPECT_NEAR(centers[1].x - centers[0].x, 110.0f, 1.0f);
+  EXPECT_NEAR(centers[1].y - centers[0].y, -70.0f, 1.0f);
+  hearth::GameObject* copyObject = &handler->DraggedCopy()->GetGameObject();
+  ASSERT_TRUE(hearth::PointerUpAt({from.x + 140, from.y - 90}, hearth::PointerButton::Left, error)) << error;
+  world->Step(1.0 / 60);
+  EXPECT_FALSE(handler->IsDragging());
+  EXPECT_EQ(handler->DraggedCopy(), nullptr);
+  const std::vector<Emberwild::Slot*> slots = hearth::FindObjectsOfType<Emberwild::Slot>(true);
+  EXPECT_TRUE(std::none_of(slots.begin(), slots.end(),
+                           [&](Emberwild::Slot* slot) { return &slot->GetGameObject() == copyObject; }));
+  EXPECT_EQ(inventory->GetItemCount("Wood"), 6);
 }
 
 }  // namespace
