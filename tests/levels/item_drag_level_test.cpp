@@ -143,7 +143,7 @@ TEST_F(DragLevel, ReleasedOnTheBagsPanelTheItemStaysReleasedOutsideItLiesInTheWo
   EXPECT_EQ(inventory->GetItemCount("Wood"), 6);
   Emberwild::Tipsys::Instance()->closetips();
 
-  ASSERT_TRUE(hearth::DragWidget(SlotOf("Inventory", 0).GetGameObject(), {1000, 400}, hearth::PointerButton::Left, error))
+  ASSERT_TRUE(hearth::DragWidget(SlotOf("Inventory", 0).GetGameObject(), {1100, 680}, hearth::PointerButton::Left, error))
       << error;
   world->Step(1.0 / 60);
   EXPECT_EQ(inventory->GetItemCount("Wood"), 0);
