@@ -9,15 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "hearth/camera.h"
 #include "hearth/game_object.h"
+#include "hearth/input.h"
 #include "hearth/log.h"
 #include "hearth/screen.h"
 #include "hearth/world.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
 #include "persistence/level_save.h"
+#include "player/player_movement.h"
 #include "rewards/main_ui.h"
 #include "storage/level_keys.h"
 #include "storage/pref_arrays.h"
@@ -51,7 +56,10 @@ class DroppedItemsTest : public ::testing::Test {
     Emberwild::MainUi::myJewels = 0;
     hearth::Screen::SetResolution(1280, 720, false);
   }
-  void TearDown() override { Emberwild::MainUi::myJewels = 0; }
+  void TearDown() override {
+    Emberwild::MainUi::myJewels = 0;
+    hearth::Input::Reset();
+  }
 
   void Enter(double seconds = 1.0) {
     ASSERT_TRUE(world->LoadSceneNow("forest2"));
@@ -106,7 +114,7 @@ class DroppedItemsTest : public ::testing::Test {
   InventoryController* inventory = nullptr;
 };
 
-TEST_F(DroppedItemsTest, ABagDropLiesInTheWorldAndTheViewRayAndEGiveItBack) {
+TEST_F(DroppedItemsTest, ABagDropLiesInTheWorldAsTheVeryItemAndComesBack) {
   Enter();
   std::shared_ptr<Emberwild::ItemHolder> holder = inventory->m_InventoryCollection.back();
   const std::shared_ptr<SavableItem> hatchet = Make("Stone Hatchet", 1, 42);
@@ -122,6 +130,35 @@ TEST_F(DroppedItemsTest, ABagDropLiesInTheWorldAndTheViewRayAndEGiveItBack) {
   pickup.Interact();
   world->Step(1.0 / 60);
   EXPECT_EQ(BagCount("Stone Hatchet"), before + 1);
+  EXPECT_TRUE(Dropped().empty());
+}
+
+// A player who looks at the dropped item and presses E has it back, as any pick-up.
+TEST_F(DroppedItemsTest, LookingAtADroppedItemAndPressingETakesItBack) {
+  Enter();
+  const int before = BagCount("Stone");
+  ASSERT_EQ(inventory->DropBesidePlayer(Data("Stone"), 4), 4);
+  ASSERT_EQ(BagCount("Stone"), before);
+  Run(1.5);
+  ASSERT_EQ(Dropped().size(), 1u);
+  const hearth::Vector3 place = Dropped()[0]->GetTransform().Position();
+  hearth::Camera* camera = Emberwild::GameController::WorldCamera();
+  Emberwild::PlayerEventHandler* player = Emberwild::GameController::LocalPlayer();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(player, nullptr);
+  auto* movement = player->GetComponent<Emberwild::PlayerMovement>();
+  ASSERT_NE(movement, nullptr);
+  for (int turn = 0; turn < 3; ++turn) {
+    hearth::Vector2 look;
+    movement->LookInputToward(camera->GetTransform().Position(), place, look);
+    player->LookInput.Set(look);
+    world->Step(1.0 / 60);
+  }
+  hearth::Input::SetKey(hearth::KeyCode::E, true);
+  world->Step(1.0 / 60);
+  hearth::Input::SetKey(hearth::KeyCode::E, false);
+  Run(0.1);
+  EXPECT_EQ(BagCount("Stone"), before + 4);
   EXPECT_TRUE(Dropped().empty());
 }
 
