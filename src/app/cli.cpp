@@ -38,6 +38,8 @@ struct Arguments {
   std::string screenshot;
   double after = 0;
   int benchFrames = 0;
+  std::string record;
+  std::string replay;
 };
 
 FrontEndOptions FrontEndFrom(const Arguments& arguments) {
@@ -50,6 +52,8 @@ FrontEndOptions FrontEndFrom(const Arguments& arguments) {
   options.after = arguments.after;
   options.script = arguments.script;
   options.benchFrames = arguments.benchFrames;
+  options.record = arguments.record;
+  options.replay = arguments.replay;
   return options;
 }
 
@@ -92,6 +96,7 @@ int RunDriver(const Arguments& arguments) {
   options.dataDir = arguments.dataDir;
   options.seed = arguments.seed;
   options.framesPerSecond = arguments.fps;
+  if (arguments.script != "-") options.scriptFolder = std::filesystem::path(arguments.script).parent_path();
   Driver driver(std::cout, options);
   if (driver.ExitCode() != kDriverOk) return driver.ExitCode();
   if (arguments.demo) {
@@ -157,6 +162,18 @@ int RunCommandLine(int argc, char** argv) {
                     ->check(CLI::Range(1, 1000000))
                     ->type_name("N");
   screenshot->excludes(bench);
+  auto* record = cli.add_option("--record", arguments.record,
+                                "Record the session in the window as a driver script (a new file; see docs/replays.md)")
+                     ->type_name("FILE.ews");
+  auto* replay = cli.add_option("--replay", arguments.replay,
+                                "Play a recorded session in a window at its recorded pace")
+                     ->type_name("FILE.ews");
+  record->excludes(replay);
+  record->excludes(screenshot);
+  record->excludes(bench);
+  replay->excludes(screenshot);
+  replay->excludes(bench);
+  replay->excludes(script);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -167,6 +184,10 @@ int RunCommandLine(int argc, char** argv) {
   if (arguments.headless) {
     if (!arguments.screenshot.empty() || arguments.benchFrames > 0) {
       std::cerr << "emberwild: --screenshot and --bench-frames render, so they run without --headless\n";
+      return kDriverError;
+    }
+    if (!arguments.record.empty() || !arguments.replay.empty()) {
+      std::cerr << "emberwild: --record and --replay play in the window; a headless run replays with --script FILE.ews\n";
       return kDriverError;
     }
     if (arguments.script.empty() && !arguments.demo) {
@@ -190,6 +211,7 @@ int RunCommandLine(int argc, char** argv) {
     return kDriverError;
   }
   if (arguments.benchFrames > 0) return RefuseDamagedStore(arguments.dataDir) ? kDriverError : RunBenchFrames(options);
+  if (!arguments.replay.empty()) return RunReplay(options);
   return RunGame(options);
 }
 

@@ -31,7 +31,13 @@ struct ScriptRecord {
   int line = 0;                 ///< the line running now (1-based; 0 outside a script)
   std::size_t logPrinted = 0;   ///< captured log lines that `log` has printed
   bool quit = false;            ///< `quit` ran: the script stops after this line
-  long long framesRun = 0;      ///< frames `step` and `frames` have run (the frame budget's count)
+  long long framesRun = 0;      ///< frames `step`, `frames` and `frame` have run (the frame budget's count)
+  int windowWidth = 0;          ///< the window size `screen` gave, set before every `frame` (0: none)
+  int windowHeight = 0;
+  bool recording = false;       ///< `recording` began the script: it must end with its state-hash check
+  int lastCommandLine = 0;      ///< the line of the last command run (comments and blank lines are none)
+  long long commandsRun = 0;    ///< commands begun, the one running now included
+  int stateHashCheckLine = 0;   ///< the line of the last `state-hash EXPECTED`
 };
 
 /// What a command reaches besides its words: the world, the driver's output, options and

@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <fmt/format.h>
+
 #include <istream>
 #include <ostream>
 
@@ -51,13 +53,53 @@ int Driver::ExitCode() const {
   return m_Context.Record().failedExpects > 0 ? kDriverExpectFailed : kDriverOk;
 }
 
+ScriptLineRead ReadScriptLine(std::istream& script, std::string& line) {
+  line.clear();
+  std::istream::sentry ready(script, true);
+  if (!ready) return ScriptLineRead::End;
+  std::streambuf& in = *script.rdbuf();
+  for (;;) {
+    const int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      script.setstate(std::ios::eofbit);
+      return line.empty() ? ScriptLineRead::End : ScriptLineRead::Line;
+    }
+    if (c == '\n') return ScriptLineRead::Line;
+    if (line.size() == kMaxScriptLineBytes) return ScriptLineRead::TooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
 int Driver::Run(std::istream& script) {
   std::string line;
   int number = 0;
-  while (!m_Errored && !m_Context.Record().quit && std::getline(script, line)) {
+  while (!m_Errored && !m_Context.Record().quit) {
+    const ScriptLineRead read = ReadScriptLine(script, line);
+    if (read == ScriptLineRead::End) {
+      End(number);
+      break;
+    }
+    if (read == ScriptLineRead::TooLong) {
+      LineTooLong(++number);
+      break;
+    }
     if (!RunLine(line, ++number)) break;
   }
   return ExitCode();
+}
+
+bool Driver::End(int lines) {
+  const ScriptRecord& record = m_Context.Record();
+  if (m_Errored || !record.recording || record.stateHashCheckLine == record.lastCommandLine) return !m_Errored;
+  m_Context.Record().line = lines;
+  return Fail(fmt::format("the recording ends at line {} without its final state-hash check: it was cut short "
+                          "(as the recording of a crash is) or damaged; every line before it ran",
+                          lines));
+}
+
+bool Driver::LineTooLong(int number) {
+  m_Context.Record().line = number;
+  return Fail(fmt::format("line {} is longer than {} bytes: a script line is one command", number, kMaxScriptLineBytes));
 }
 
 bool Driver::RunLine(const std::string& line, int number) {
@@ -81,6 +123,8 @@ void Driver::Print(const nlohmann::json& object) {
 
 bool Driver::Execute(const Words& words) {
   const std::string& name = words[0];
+  m_Context.Record().lastCommandLine = m_Context.Record().line;
+  ++m_Context.Record().commandsRun;
   const CommandRunner* command = m_Commands.Find(name);
   if (command == nullptr) return Fail("unknown command '" + name + "'");
   std::string error;

@@ -31,7 +31,19 @@ struct DriverOptions {
   /// Frames a whole script may run (`step` and `frames` together); 0 for no budget. A command
   /// that would pass it runs nothing and stops the script with an error.
   long long frameBudget = 0;
+  /// The folder of the script's file, where `prefs snapshot` finds the store a recording
+  /// kept beside it; empty: the working folder (a script on standard input).
+  std::filesystem::path scriptFolder;
 };
+
+/// The longest script line: a line is one command, and a damaged file could be one endless line.
+inline constexpr std::size_t kMaxScriptLineBytes = 64 * 1024;
+
+/// How reading one script line went.
+enum class ScriptLineRead { Line, End, TooLong };
+/// The next line of `script` without its line break; TooLong, having read no more than
+/// kMaxScriptLineBytes of it, for a longer one.
+ScriptLineRead ReadScriptLine(std::istream& script, std::string& line);
 
 /// Exit codes of a script run.
 enum DriverExit { kDriverOk = 0, kDriverExpectFailed = 1, kDriverError = 2 };
@@ -45,6 +57,11 @@ class Driver {
   int Run(std::istream& script);
   /// Runs one line (1-based number for messages); false stops the script.
   bool RunLine(const std::string& line, int number);
+  /// The script's end was reached after line `lines`: a recording must have ended with its
+  /// state-hash check (an error otherwise). Run calls it; a caller of RunLine calls it too.
+  bool End(int lines);
+  /// A line too long to be a command (ReadScriptLine's TooLong): an error that stops the script.
+  bool LineTooLong(int number);
   int ExitCode() const;
   hearth::World& World() { return *m_World; }
   /// Drops the captured log lines; a long-running window calls it so the capture stays small.

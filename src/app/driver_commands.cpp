@@ -12,9 +12,12 @@
 #include "app/commands.h"
 #include "app/driver.h"
 #include "app/expect.h"
+#include "app/recording.h"
 #include "app/state.h"
+#include "hearth/input.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
+#include "hearth/screen.h"
 #include "hearth/world.h"
 
 namespace app {
@@ -46,8 +49,15 @@ bool Prefs(CommandContext& context, const CommandArgs& args, std::string& error)
     world.SetPreferences(std::make_unique<hearth::MemoryPreferences>());
     return true;
   }
-  if (args.size() != 2 || args[0] != "file") return Usage(error, "usage: prefs memory | prefs file PATH");
+  constexpr const char* kUsage = "usage: prefs memory | prefs file PATH | prefs snapshot NAME";
+  if (args.size() != 2 || (args[0] != "file" && args[0] != "snapshot")) return Usage(error, kUsage);
   if (!ReadName(args[1], error)) return false;
+  if (args[0] == "snapshot") {
+    auto snapshot = ReadStoreSnapshot(context.Options().scriptFolder, args[1], error);
+    if (!snapshot) return false;
+    world.SetPreferences(std::move(snapshot));
+    return true;
+  }
   const std::string& path = args[1];
   std::string problem;
   auto store = hearth::SqlitePreferences::Open(path, &problem);
@@ -149,6 +159,53 @@ bool Step(CommandContext& context, const CommandArgs& args, std::string& error) 
   return true;
 }
 
+// One frame as the window runs it: the window's size (when `screen` gave one), the input of
+// frames past dropped, then the step, so a recording plays its frames as they were played.
+bool Frame(CommandContext& context, const CommandArgs& args, std::string& error) {
+  double seconds = 0;
+  if (args.size() != 1) return Usage(error, "usage: frame SECONDS (one frame of that time step, 0 to 1)");
+  if (!ReadFloat(args[0], seconds, error, 0, 1) || !WithinBudget(context, 1, error)) return false;
+  ScriptRecord& record = context.Record();
+  if (record.windowWidth > 0) hearth::Screen::SetSize(record.windowWidth, record.windowHeight);
+  ++record.framesRun;
+  hearth::Input::BeginFrame();
+  context.World().Step(seconds);
+  return true;
+}
+
+// A recording says so on its first command, so that its end is checked: a recording without
+// its final state-hash was cut short.
+bool Recording(CommandContext& context, const CommandArgs& args, std::string& error) {
+  int version = 0;
+  if (args.size() != 1) return Usage(error, "usage: recording VERSION (the first command of a recorded session)");
+  if (!ReadInt(args[0], version, error, 1)) return false;
+  if (version > kRecordingVersion) {
+    error = fmt::format("the recording is of format {}; this game plays format {} and older", version, kRecordingVersion);
+    return false;
+  }
+  ScriptRecord& record = context.Record();
+  if (record.commandsRun != 1) {
+    error = "a recording says so on the first command of its script, not after others";
+    return false;
+  }
+  record.recording = true;
+  return true;
+}
+
+// The biggest window a screen can have (ParseSize takes the same).
+constexpr int kMostScreenPixels = 8192;
+
+bool ScreenSize(CommandContext& context, const CommandArgs& args, std::string& error) {
+  int width = 0, height = 0;
+  if (args.size() != 2) return Usage(error, "usage: screen WIDTH HEIGHT (pixels, 1 to 8192 each)");
+  if (!ReadInt(args[0], width, error, 1, kMostScreenPixels) || !ReadInt(args[1], height, error, 1, kMostScreenPixels))
+    return false;
+  context.Record().windowWidth = width;
+  context.Record().windowHeight = height;
+  hearth::Screen::SetSize(width, height);
+  return true;
+}
+
 bool Frames(CommandContext& context, const CommandArgs& args, std::string& error) {
   long long frames = 0;
   if (args.size() != 1) return Usage(error, "usage: frames N (0 to 1000000)");
@@ -229,6 +286,9 @@ const CommandEntry s_GetPref("get-pref", GetPref);
 const CommandEntry s_Load("load", Load);
 const CommandEntry s_Step("step", Step);
 const CommandEntry s_Frames("frames", Frames);
+const CommandEntry s_Frame("frame", Frame);
+const CommandEntry s_Recording("recording", Recording);
+const CommandEntry s_Screen("screen", ScreenSize);
 const CommandEntry s_State("state", State);
 const CommandEntry s_Expect("expect", Expect);
 const CommandEntry s_Log("log", Log);

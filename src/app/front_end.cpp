@@ -6,17 +6,20 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/damaged_save_panel.h"
 #include "app/driver.h"
 #include "app/prefs_inspector.h"
+#include "app/recording.h"
 #include "framework/language.h"
 #include "hearth/camera.h"
 #include "hearth/gl/image.h"
@@ -104,6 +107,10 @@ class Session {
   }
 
   void ForgetLog() { m_Driver->ForgetLog(); }
+  bool RunLine(const std::string& line, int number) { return m_Driver->RunLine(line, number); }
+  bool End(int lines) { return m_Driver->End(lines); }
+  bool LineTooLong(int number) { return m_Driver->LineTooLong(number); }
+  int ExitCode() const { return m_Driver->ExitCode(); }
 
   // One frame of game logic of `seconds`, as the headless driver runs it.
   void Step(double seconds) {
@@ -143,6 +150,8 @@ class Session {
     driver.contentRoot = options.contentRoot;
     driver.seed = options.seed;
     driver.framesPerSecond = 1.0 / kFixedFrameSeconds;
+    const std::string& script = options.replay.empty() ? options.script : options.replay;
+    if (!script.empty()) driver.scriptFolder = std::filesystem::path(script).parent_path();
     if (!options.dataDir.empty()) {
       driver.dataDir = options.dataDir;
     } else if (!inMemory) {
@@ -247,6 +256,78 @@ bool SettleDamagedStore(Session& session) {
   return RestoreSavedGame(dataDir, std::cerr, std::cerr);
 }
 
+// ---- The session's recording -------------------------------------------------
+
+// Every session in the window is recorded as it is played, so that a crash or a logged
+// error can be played again. It is kept when the player asked for it (--record, or the
+// store's "RecordSessions" setting) or when something went wrong; otherwise it goes at the end.
+class WindowRecording {
+ public:
+  ~WindowRecording() { StopListening(); }
+
+  // The files --record names, checked before anything opens.
+  bool Plan(const FrontEndOptions& options, std::string& error) {
+    m_Asked = !options.record.empty();
+    return !m_Asked || PlanRecording(options.record, m_Paths, error);
+  }
+
+  // Once the store is open and before the first scene: false only when --record cannot write.
+  bool Start(Session& session, std::uint64_t seed, std::string& error) {
+    if (!m_Asked) {
+      m_Kept = session.World().Prefs().GetInt(kRecordSessionsKey) == 1;
+      std::error_code ec;
+      const std::filesystem::path home =
+          session.DataDir().empty() ? std::filesystem::temp_directory_path(ec) / "emberwild" : session.DataDir();
+      std::string problem;
+      if (!PlanSessionRecording(home / "sessions", m_Paths, problem)) {
+        std::cerr << "emberwild: this session is not recorded: " << problem << "\n";
+        return true;
+      }
+    }
+    if (!m_Recorder.Start(m_Paths, session.World(), seed, error)) {
+      if (m_Asked) return false;
+      std::cerr << "emberwild: this session is not recorded: " << error << "\n";
+      return true;
+    }
+    hearth::sdl::SetFeedListener([this](const hearth::sdl::FedInput& fed) { m_Recorder.Fed(fed); });
+    SetCrashNotice("\nemberwild: the game crashed; the recording up to the crash is kept at " + Where() + "\n");
+    return true;
+  }
+
+  void Load(const std::string& scene) { m_Recorder.Load(scene); }
+  void Frame(double seconds, int width, int height) { m_Recorder.Frame(seconds, width, height); }
+
+  void Log(const std::vector<hearth::LogEntry>& lines) {
+    if (!m_Recorder.Log(lines) || m_Errored || !m_Recorder.Recording()) return;
+    m_Errored = true;
+    std::cerr << "emberwild: an error was logged; the recording of this session is kept at " << Where() << "\n";
+  }
+
+  void End(hearth::World& world) {
+    StopListening();
+    if (!m_Recorder.Recording()) return;
+    if (!m_Asked && !m_Kept && !m_Errored) {
+      m_Recorder.Discard();
+      return;
+    }
+    m_Recorder.Finish(world);
+    std::cerr << "emberwild: this session is recorded in " << m_Paths.script.string() << "\n";
+  }
+
+ private:
+  std::string Where() const { return m_Paths.script.string() + ", beside its log " + m_Paths.log.string(); }
+  void StopListening() {
+    hearth::sdl::SetFeedListener({});
+    SetCrashNotice("");
+  }
+
+  RecordingPaths m_Paths;
+  SessionRecorder m_Recorder;
+  bool m_Asked = false;
+  bool m_Kept = false;
+  bool m_Errored = false;
+};
+
 }  // namespace
 
 bool ParseSize(const std::string& text, int& width, int& height) {
@@ -266,8 +347,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int RunGame(const FrontEndOptions& options) {
   // The game shows its log on the terminal; the driver's capture keeps a copy.
   hearth::LogCapture echo(true);
-  Session session(options, false);
+  WindowRecording recording;
   std::string error;
+  if (!recording.Plan(options, error)) return Fail("--record: " + error);
+  Session session(options, false);
   if (!session.OpenWindow(options, false, error)) {
     if (!HasDisplay()) error += std::string("\nemberwild: ") + kNoDisplay;
     return Fail(error);
@@ -279,28 +362,96 @@ int RunGame(const FrontEndOptions& options) {
     return Fail(kNoDisplay);
   if (!SettleDamagedStore(session)) return kDriverError;
   if (!session.Start(error)) return Fail(error);
+  if (!recording.Start(session, options.seed, error)) return Fail("--record: " + error);
   const std::string scene = options.scene.empty() ? "boot" : options.scene;
+  recording.Load(scene);
   if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
   if (hearth::Camera::Main() == nullptr)
     std::cerr << "emberwild: the scene '" << scene << "' has no camera; try --scene forest2\n";
 
   auto last = Clock::now();
   bool running = true;
-  while (running) {
+  for (int frame = 0; running; ++frame) {
+    double seconds = 0;
+    if (options.standIn && !options.standIn(frame, seconds)) break;
     SDL_Event event;
     while (SDL_PollEvent(&event)) running = session.Handle(event) && running;
     if (!running) break;
     const auto now = Clock::now();
-    const double seconds = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
+    if (!options.standIn) seconds = std::chrono::duration<double>(now - last).count();
     last = now;
+    // Whole microseconds: a recording writes the step in a few digits and replays it exactly.
+    seconds = std::round(std::clamp(seconds, 0.0, kMaxFrameSeconds) * 1e6) / 1e6;
+    recording.Frame(seconds, session.Window().Width(), session.Window().Height());
     session.Step(seconds);
     session.Render();
     session.Window().Swap();
-    // The lines have reached the terminal; nothing reads them back in play.
+    // The lines have reached the terminal and the recording's log; nothing reads them back in play.
+    recording.Log(echo.Lines());
     echo.Clear();
     session.ForgetLog();
   }
+  recording.End(session.World());
   return kDriverOk;
+}
+
+int RunReplay(const FrontEndOptions& given) {
+  FrontEndOptions options = given;
+  // The recording names its store (a copy beside it, or none); the saved game is not touched.
+  options.dataDir.clear();
+  std::ifstream file(options.replay, std::ios::binary);
+  if (!file) return Fail("cannot read the recording '" + options.replay + "'");
+  RecordingStart start;
+  std::string error;
+  if (!ReadRecordingStart(file, start, error)) return Fail("--replay '" + options.replay + "': " + error);
+  if (start.width > 0) {
+    options.width = start.width;
+    options.height = start.height;
+  }
+  file.clear();
+  file.seekg(0);
+  Session session(options, true);
+  if (!session.OpenWindow(options, false, error)) {
+    if (!HasDisplay()) error += std::string("\nemberwild: ") + kNoDisplay;
+    return Fail(error);
+  }
+  const std::string video = session.Window().VideoDriver();
+  if ((video == "offscreen" || video == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    return Fail(kNoDisplay);
+  if (!session.Start(error)) return Fail(error);
+
+  const auto began = Clock::now();
+  const double startClock = session.World().GetClock().realtime;
+  std::string line;
+  int number = 0;
+  for (;;) {
+    const ScriptLineRead read = ReadScriptLine(file, line);
+    if (read == ScriptLineRead::End) {
+      session.End(number);
+      break;
+    }
+    if (read == ScriptLineRead::TooLong) {
+      session.LineTooLong(++number);
+      break;
+    }
+    const int framesBefore = session.World().GetClock().frameCount;
+    if (!session.RunLine(line, ++number)) break;
+    if (session.World().GetClock().frameCount == framesBefore) continue;
+    session.Render();
+    session.Window().Swap();
+    session.ForgetLog();
+    bool open = true;
+    SDL_Event event;
+    // The player watches: the window's own events (quit, resize) only, nothing for the game.
+    while (SDL_PollEvent(&event)) open = session.Window().HandleEvent(event) && open;
+    if (!open) {
+      std::cerr << "emberwild: the replay was stopped at line " << number << "\n";
+      return kDriverOk;
+    }
+    const std::chrono::duration<double> played(session.World().GetClock().realtime - startClock);
+    std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(played));
+  }
+  return session.ExitCode();
 }
 
 int RunScreenshot(const FrontEndOptions& options) {

@@ -2,9 +2,15 @@
 // The windowed front ends: the game in a window, a screenshot, the frame figures.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace app {
+
+/// A stand-in for the player and the clock (tests, benchmarks): called before each frame of
+/// the game in a window, it may push SDL events for the frame and sets its time step; false
+/// closes the window.
+using PlayerStandIn = std::function<bool(int frame, double& seconds)>;
 
 /// What the windowed front ends start with.
 struct FrontEndOptions {
@@ -18,12 +24,17 @@ struct FrontEndOptions {
   double after = 0;         ///< seconds stepped before the picture
   std::string script;       ///< driver script run before the picture
   int benchFrames = 0;      ///< frames measured by the frame figures
+  std::string record;       ///< the game: write the session to this driver script (NAME.ews)
+  std::string replay;       ///< driver script played in the window at its recorded pace
+  PlayerStandIn standIn;    ///< the game: plays instead of the player and the clock
 };
 
 /// Reads "WxH" (each 16 to 8192); false on anything else.
 bool ParseSize(const std::string& text, int& width, int& height);
 /// The game in a window until it is closed; the process exit code.
 int RunGame(const FrontEndOptions& options);
+/// Plays a driver script (a recording) in a window at the pace of its frames; the script's exit code.
+int RunReplay(const FrontEndOptions& options);
 /// Renders one frame offscreen and writes it as a PNG; the process exit code.
 int RunScreenshot(const FrontEndOptions& options);
 /// Prints the median and 99th percentile frame times of the renderer and of the game logic.

@@ -12,7 +12,10 @@
 namespace app {
 namespace {
 
-bool KeyCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+// Input is read by the next frame, so these take the context: nothing a line before them
+// destroyed goes before that frame ends, as in the window, where input arrives between frames.
+
+bool KeyCommand(CommandContext&, const CommandArgs& args, std::string& error) {
   hearth::KeyCode key = hearth::KeyCode::None;
   if (args.size() != 2 || (args[1] != "down" && args[1] != "up" && args[1] != "tap")) {
     error = "usage: key NAME down|up|tap (NAME as in content/input.json: E, Tab, Space, LeftShift, Mouse0, ...)";
@@ -27,7 +30,7 @@ bool KeyCommand(hearth::World&, const std::vector<std::string>& args, std::strin
   return true;
 }
 
-bool MouseMoveCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+bool MouseMoveCommand(CommandContext&, const CommandArgs& args, std::string& error) {
   float dx = 0, dy = 0;
   if (args.size() != 2) {
     error = "usage: mouse-move DX DY (screen units right and up)";
@@ -41,7 +44,7 @@ bool MouseMoveCommand(hearth::World&, const std::vector<std::string>& args, std:
 // A wheel gives a few steps a frame; a larger turn than this is no wheel.
 constexpr float kMostWheelSteps = 1000;
 
-bool ScrollCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+bool ScrollCommand(CommandContext&, const CommandArgs& args, std::string& error) {
   float steps = 0;
   if (args.size() != 1) {
     error = "usage: scroll STEPS (mouse wheel steps for the next frame, up positive, -1000 to 1000)";
@@ -52,7 +55,7 @@ bool ScrollCommand(hearth::World&, const std::vector<std::string>& args, std::st
   return true;
 }
 
-bool TypeCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+bool TypeCommand(CommandContext&, const CommandArgs& args, std::string& error) {
   if (args.size() != 1) {
     error = "usage: type TEXT";
     return false;
@@ -61,21 +64,53 @@ bool TypeCommand(hearth::World&, const std::vector<std::string>& args, std::stri
   return true;
 }
 
-bool TouchCommand(hearth::World&, const std::vector<std::string>& args, std::string& error) {
+bool TouchCommand(CommandContext&, const CommandArgs& args, std::string& error) {
   int finger = 0;
   float x = 0, y = 0;
-  const bool known = args.size() == 4 && (args[0] == "down" || args[0] == "move" || args[0] == "up");
+  const bool known = (args.size() == 4 && (args[0] == "down" || args[0] == "move" || args[0] == "up")) ||
+                     (args.size() == 5 && args[0] == "down" && args[4] == "pointer");
   if (!known) {
-    error = "usage: touch down|move|up ID X Y (a finger beside the pointer; screen units, origin bottom left)";
+    error = "usage: touch down|move|up ID X Y, or touch down ID X Y pointer (screen units, origin bottom left)";
     return false;
   }
   if (!ReadInt(args[1], finger, error) || !ReadFloat(args[2], x, error) || !ReadFloat(args[3], y, error)) return false;
   if (args[0] == "down")
-    hearth::Input::TouchDown(finger, {x, y});
+    hearth::Input::TouchDown(finger, {x, y}, args.size() == 5);
   else if (args[0] == "move")
     hearth::Input::TouchMove(finger, {x, y});
   else
     hearth::Input::TouchUp(finger, {x, y});
+  return true;
+}
+
+// ---------------------------------------------------------------- as the window feeds them
+
+bool MouseCommand(CommandContext&, const CommandArgs& args, std::string& error) {
+  if (args.size() != 1 || (args[0] != "present" && args[0] != "absent"))
+    return Usage(error, "usage: mouse present|absent (whether the platform has a mouse, as a desktop window has)");
+  hearth::Input::SetMousePresent(args[0] == "present");
+  return true;
+}
+
+bool MouseAtCommand(CommandContext&, const CommandArgs& args, std::string& error) {
+  float x = 0, y = 0;
+  if (args.size() != 2) return Usage(error, "usage: mouse-at X Y (the mouse's position, screen units, origin bottom left)");
+  if (!ReadFloat(args[0], x, error) || !ReadFloat(args[1], y, error)) return false;
+  hearth::Input::MoveMouseTo({x, y});
+  return true;
+}
+
+bool DeviceAxisCommand(CommandContext&, const CommandArgs& args, std::string& error) {
+  float value = 0;
+  if (args.size() != 2) return Usage(error, "usage: device-axis NAME VALUE (holds a device axis, e.g. \"Gamepad Left X\" 0.5)");
+  if (!ReadName(args[0], error) || !ReadFloat(args[1], value, error)) return false;
+  hearth::Input::SetDeviceAxis(args[0], value);
+  return true;
+}
+
+bool ReleaseAllCommand(CommandContext&, const CommandArgs& args, std::string& error) {
+  if (!args.empty()) return Usage(error, "usage: release-all (every key and device axis let go, as when the window loses the focus)");
+  hearth::Input::ReleaseAll();
   return true;
 }
 
@@ -110,6 +145,10 @@ CommandEntry mouseMove("mouse-move", MouseMoveCommand);
 CommandEntry scroll("scroll", ScrollCommand);
 CommandEntry type("type", TypeCommand);
 CommandEntry touch("touch", TouchCommand);
+CommandEntry mouse("mouse", MouseCommand);
+CommandEntry mouseAt("mouse-at", MouseAtCommand);
+CommandEntry deviceAxis("device-axis", DeviceAxisCommand);
+CommandEntry releaseAll("release-all", ReleaseAllCommand);
 StateSection inputSection("input", WriteInput);
 
 }  // namespace

@@ -58,12 +58,26 @@ std::string Canonical(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// With a hash, a check: a recording ends so, and its replay fails (exit 1) where it does not
+// reach the recorded state.
 bool StateHashCommand(CommandContext& context, const CommandArgs& args, std::string& error) {
-  if (!args.empty()) {
-    error = "usage: state-hash";
+  if (args.size() > 1) {
+    error = "usage: state-hash [EXPECTED] (EXPECTED: sixteen hexadecimal digits the hash must equal)";
     return false;
   }
-  context.Print(StateHashReport(context.World()));
+  const nlohmann::json report = StateHashReport(context.World());
+  context.Print(report);
+  if (args.empty()) return true;
+  ScriptRecord& record = context.Record();
+  record.stateHashCheckLine = record.line;
+  if (report["stateHash"] == args[0]) return true;
+  ++record.failedExpects;
+  context.Print({{"expect", "failed"},
+                 {"line", record.line},
+                 {"path", "stateHash"},
+                 {"op", "=="},
+                 {"value", args[0]},
+                 {"actual", report["stateHash"]}});
   return true;
 }
 

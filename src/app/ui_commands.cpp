@@ -56,11 +56,11 @@ bool Click(hearth::World& world, const CommandArgs& args, std::string& error) {
 }
 
 // pointer down|move|up X Y [left|right|middle]
-bool Pointer(hearth::World&, const CommandArgs& args, std::string& error) {
+bool PointerWith(const char* usage, const CommandArgs& args, std::string& error) {
   hearth::Vector2 at;
   const bool moving = args.size() == 3 && args[0] == "move";
   const bool pressing = (args.size() == 3 || args.size() == 4) && (args[0] == "down" || args[0] == "up");
-  if (!moving && !pressing) return Usage(error, "usage: pointer down|up X Y [left|right|middle] | pointer move X Y");
+  if (!moving && !pressing) return Usage(error, usage);
   if (!ReadFloat(args[1], at.x, error) || !ReadFloat(args[2], at.y, error)) return false;
   hearth::PointerButton button = hearth::PointerButton::Left;
   if (args.size() == 4 && !hearth::ParsePointerButton(args[3], button)) {
@@ -74,6 +74,16 @@ bool Pointer(hearth::World&, const CommandArgs& args, std::string& error) {
   if (done) return true;
   error = args[0] + ": " + problem;
   return false;
+}
+
+bool Pointer(hearth::World&, const CommandArgs& args, std::string& error) {
+  return PointerWith("usage: pointer down|up X Y [left|right|middle] | pointer move X Y", args, error);
+}
+
+// The window's own pointer: a context command, so what its handlers destroy waits for the
+// end of the next frame, as it does in the window.
+bool PointerEvent(CommandContext&, const CommandArgs& args, std::string& error) {
+  return PointerWith("usage: pointer-event down|up X Y [left|right|middle] | pointer-event move X Y", args, error);
 }
 
 bool Drag(hearth::World& world, const CommandArgs& args, std::string& error) {
@@ -101,6 +111,7 @@ bool Drag(hearth::World& world, const CommandArgs& args, std::string& error) {
 const CommandEntry s_Call("call", Call);
 const CommandEntry s_Click("click", Click);
 const CommandEntry s_Pointer("pointer", Pointer);
+const CommandEntry s_PointerEvent("pointer-event", PointerEvent);
 const CommandEntry s_Drag("drag", Drag);
 
 }  // namespace

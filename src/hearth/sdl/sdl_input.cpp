@@ -15,6 +15,34 @@ namespace {
 // The finger that drives the event system's pointer; none while no finger is down.
 constexpr SDL_FingerID kNoFinger = -1;
 SDL_FingerID g_PointerFinger = kNoFinger;
+FeedListener g_Listener;
+
+// ---- what is fed, told to the listener first ----
+
+void Tell(FedInput fed) {
+  if (g_Listener) g_Listener(fed);
+}
+
+void FeedKey(KeyCode key, bool down) {
+  if (key == KeyCode::None) return;
+  Tell({.kind = FedInput::Kind::Key, .key = key, .down = down});
+  Input::SetKey(key, down);
+}
+
+void PointerDown(EventSystem& events, Vector2 at, PointerButton button) {
+  Tell({.kind = FedInput::Kind::PointerDown, .position = at, .button = button});
+  events.PointerDown(at, button);
+}
+
+void PointerMove(EventSystem& events, Vector2 at) {
+  Tell({.kind = FedInput::Kind::PointerMove, .position = at});
+  events.PointerMove(at);
+}
+
+void PointerUp(EventSystem& events, Vector2 at, PointerButton button) {
+  Tell({.kind = FedInput::Kind::PointerUp, .position = at, .button = button});
+  events.PointerUp(at, button);
+}
 
 KeyCode FromScancode(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
@@ -100,7 +128,7 @@ void FeedMouseButton(const SDL_MouseButtonEvent& button, bool down, World& world
   if (button.which == SDL_TOUCH_MOUSEID) return;  // the finger events say it already
   if (button.button >= SDL_BUTTON_LEFT && button.button <= SDL_BUTTON_RIGHT) {
     static constexpr KeyCode kKeys[] = {KeyCode::Mouse0, KeyCode::Mouse2, KeyCode::Mouse1};
-    Input::SetKey(kKeys[button.button - SDL_BUTTON_LEFT], down);
+    FeedKey(kKeys[button.button - SDL_BUTTON_LEFT], down);
   }
   PointerButton pointer = PointerButton::Left;
   EventSystem* events = Events(world);
@@ -108,9 +136,9 @@ void FeedMouseButton(const SDL_MouseButtonEvent& button, bool down, World& world
   if (events == nullptr || SDL_GetRelativeMouseMode() || !PointerButtonOf(button.button, pointer)) return;
   const Vector2 at = ToScreen(static_cast<float>(button.x), static_cast<float>(button.y), view);
   if (down)
-    events->PointerDown(at, pointer);
+    PointerDown(*events, at, pointer);
   else
-    events->PointerUp(at, pointer);
+    PointerUp(*events, at, pointer);
 }
 
 void FeedFinger(const SDL_TouchFingerEvent& finger, World& world) {
@@ -120,23 +148,26 @@ void FeedFinger(const SDL_TouchFingerEvent& finger, World& world) {
   if (finger.type == SDL_FINGERDOWN) {
     const bool pointer = g_PointerFinger == kNoFinger;
     if (pointer) g_PointerFinger = finger.fingerId;
+    Tell({.kind = FedInput::Kind::TouchDown, .position = at, .finger = id, .pointer = pointer});
     Input::TouchDown(id, at, pointer);
     if (pointer && events != nullptr) {
-      events->PointerMove(at);
-      events->PointerDown(at, PointerButton::Left);
+      PointerMove(*events, at);
+      PointerDown(*events, at, PointerButton::Left);
     }
     return;
   }
   const bool pointer = finger.fingerId == g_PointerFinger;
   if (finger.type == SDL_FINGERMOTION) {
+    Tell({.kind = FedInput::Kind::TouchMove, .position = at, .finger = id});
     Input::TouchMove(id, at);
-    if (pointer && events != nullptr) events->PointerMove(at);
+    if (pointer && events != nullptr) PointerMove(*events, at);
     return;
   }
+  Tell({.kind = FedInput::Kind::TouchUp, .position = at, .finger = id});
   Input::TouchUp(id, at);
   if (!pointer) return;
   g_PointerFinger = kNoFinger;
-  if (events != nullptr) events->PointerUp(at, PointerButton::Left);
+  if (events != nullptr) PointerUp(*events, at, PointerButton::Left);
 }
 
 // A view without a size takes the size of the window the event came from.
@@ -159,20 +190,24 @@ void FeedEvent(const SDL_Event& event, World& world, const ViewInfo& given) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      Input::SetKey(FromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
+      FeedKey(FromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT:
+      Tell({.kind = FedInput::Kind::Text, .text = event.text.text});
       Input::AddText(event.text.text);
       break;
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       if (SDL_GetRelativeMouseMode()) {
-        Input::MoveMouseBy(MotionToScreen(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel), view));
+        const Vector2 by = MotionToScreen(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel), view);
+        Tell({.kind = FedInput::Kind::MouseBy, .position = by});
+        Input::MoveMouseBy(by);
         break;
       }
       const Vector2 at = ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), view);
+      Tell({.kind = FedInput::Kind::MouseTo, .position = at});
       Input::MoveMouseTo(at);
-      if (EventSystem* events = Events(world)) events->PointerMove(at);
+      if (EventSystem* events = Events(world)) PointerMove(*events, at);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -181,8 +216,10 @@ void FeedEvent(const SDL_Event& event, World& world, const ViewInfo& given) {
       break;
     case SDL_MOUSEWHEEL: {
       if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-      const float steps = static_cast<float>(event.wheel.y);
-      Input::Scroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps);
+      float steps = static_cast<float>(event.wheel.y);
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      Tell({.kind = FedInput::Kind::Scroll, .value = steps});
+      Input::Scroll(steps);
       break;
     }
     case SDL_FINGERDOWN:
@@ -198,24 +235,30 @@ void FeedEvent(const SDL_Event& event, World& world, const ViewInfo& given) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      Input::SetKey(FromGamepad(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
+      FeedKey(FromGamepad(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (const char* axis = GamepadAxis(event.caxis.axis)) {
         float value = std::max(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f);
         // SDL's sticks count downwards; ours count up, like the screen.
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || event.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) value = -value;
+        Tell({.kind = FedInput::Kind::DeviceAxis, .value = value, .text = axis});
         Input::SetDeviceAxis(axis, value);
       }
       break;
     case SDL_WINDOWEVENT:
       // Keys released while another window had the focus would stay held otherwise.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::ReleaseAll();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        Tell({.kind = FedInput::Kind::ReleaseAll});
+        Input::ReleaseAll();
+      }
       break;
     default:
       break;
   }
 }
+
+void SetFeedListener(FeedListener listener) { g_Listener = std::move(listener); }
 
 void ApplyCursorLock() {
   const SDL_bool wanted = Input::CursorLocked() ? SDL_TRUE : SDL_FALSE;
