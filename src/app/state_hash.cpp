@@ -61,8 +61,11 @@ std::string Canonical(const nlohmann::json& value) {
 // With a hash, a check: a recording ends so, and its replay fails (exit 1) where it does not
 // reach the recorded state.
 bool StateHashCommand(CommandContext& context, const CommandArgs& args, std::string& error) {
-  if (args.size() > 1) {
-    error = "usage: state-hash [EXPECTED] (EXPECTED: sixteen hexadecimal digits the hash must equal)";
+  const auto hashText = [](const std::string& word) {
+    return word.size() == 16 && word.find_first_not_of("0123456789abcdef") == std::string::npos;
+  };
+  if (args.size() > 1 || (args.size() == 1 && !hashText(args[0]))) {
+    error = "usage: state-hash [EXPECTED] (EXPECTED: the sixteen lower-case hexadecimal digits the hash must be)";
     return false;
   }
   const nlohmann::json report = StateHashReport(context.World());

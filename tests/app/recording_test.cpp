@@ -318,7 +318,7 @@ TEST(RecordingReplayTest, DamagedOrCutRecordingsAreRefusedClearly) {
   const std::size_t lastFrame = good.rfind("frame");
   const std::vector<Case> cases = {
       {"cut after a frame", good.substr(0, lastFrame), app::kDriverError, "without its final state-hash check"},
-      {"cut inside the last line", good.substr(0, good.size() - 5), app::kDriverExpectFailed, "stateHash"},
+      {"cut inside the last line", good.substr(0, good.size() - 5), app::kDriverError, "state-hash: usage"},
       {"a time step changed", replace("frame 0.017", "frame 0.018"), app::kDriverExpectFailed, "stateHash"},
       {"a frame left out", replace("frame 0.015\n", ""), app::kDriverExpectFailed, "stateHash"},
       {"a number torn", replace("mouse-at 10 20.5", "mouse-at 10 2\x01.5"), app::kDriverError, "mouse-at: expected"},
