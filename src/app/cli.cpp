@@ -9,7 +9,9 @@
 #include "app/driver.h"
 #include "app/front_end.h"
 #include "app/prefs_inspector.h"
+#include "app/recording.h"
 #include "app/soak.h"
+#include "hearth/preferences.h"
 
 #ifndef EMBERWILD_VERSION
 #define EMBERWILD_VERSION "0.0.0"
@@ -40,6 +42,7 @@ struct Arguments {
   int benchFrames = 0;
   std::string record;
   std::string replay;
+  std::string recordSessions;
 };
 
 FrontEndOptions FrontEndFrom(const Arguments& arguments) {
@@ -119,6 +122,28 @@ int RunDriver(const Arguments& arguments) {
   return driver.Run(arguments.script == "-" ? static_cast<std::istream&>(std::cin) : file);
 }
 
+// Stores whether every session in the window is kept, for the sessions to come.
+int StoreRecordSessions(const Arguments& arguments) {
+  if (RefuseDamagedStore(arguments.dataDir)) return kDriverError;
+  std::string error;
+  std::filesystem::path dataDir = arguments.dataDir;
+  if (dataDir.empty()) dataDir = hearth::DefaultDataDir(&error);
+  if (dataDir.empty()) {
+    std::cerr << "emberwild: " << error << "\n";
+    return kDriverError;
+  }
+  auto store = hearth::SqlitePreferences::Open(dataDir / hearth::PreferencesFileName, &error);
+  const bool keep = arguments.recordSessions == "on";
+  if (!store || !store->SetInt(kRecordSessionsKey, keep ? 1 : 0)) {
+    std::cerr << "emberwild: the setting was not stored: " << (store ? store->LastError() : error) << "\n";
+    return kDriverError;
+  }
+  std::cout << (keep ? "emberwild: every session in the window is kept under " + (dataDir / "sessions").string()
+                     : std::string("emberwild: a session in the window is kept only when it logs an error or crashes"))
+            << "\n";
+  return kDriverOk;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -174,6 +199,13 @@ int RunCommandLine(int argc, char** argv) {
   replay->excludes(screenshot);
   replay->excludes(bench);
   replay->excludes(script);
+  auto* recordSessions =
+      cli.add_option("--record-sessions", arguments.recordSessions,
+                     "Keep (on) the recording of every session in the window under the data folder's sessions/, "
+                     "or only of those that go wrong (off); stored for the sessions to come")
+          ->check(CLI::IsMember({"on", "off"}))
+          ->type_name("on|off");
+  for (CLI::Option* other : {script, demo, screenshot, bench, record, replay}) recordSessions->excludes(other);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -181,6 +213,7 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   if (!PrepareDataDir(arguments.dataDir)) return kDriverError;
+  if (!arguments.recordSessions.empty()) return StoreRecordSessions(arguments);
   if (arguments.headless) {
     if (!arguments.screenshot.empty() || arguments.benchFrames > 0) {
       std::cerr << "emberwild: --screenshot and --bench-frames render, so they run without --headless\n";

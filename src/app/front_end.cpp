@@ -419,6 +419,9 @@ int RunReplay(const FrontEndOptions& given) {
   if ((video == "offscreen" || video == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr)
     return Fail(kNoDisplay);
   if (!session.Start(error)) return Fail(error);
+  // The recording says whether the window had a mouse; until it does, the replay starts as
+  // the headless driver does, so both come to the same state.
+  hearth::Input::SetMousePresent(false);
 
   const auto began = Clock::now();
   const double startClock = session.World().GetClock().realtime;

@@ -20,6 +20,7 @@
 #include "app/command_args.h"
 #include "app/driver.h"
 #include "app/front_end.h"
+#include "app/program_support.h"
 #include "hearth/input.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
@@ -283,20 +284,25 @@ TEST(RecordingCrashTest, ACrashKeepsTheRecordingUpToItAndSaysWhere) {
 
 // ---------------------------------------------------------------- damaged recordings
 
-// A recording made headless, with every kind of line the window writes.
-std::string SmallRecording(const fs::path& folder) {
+// `body` as a recording: its start, and the state hash it comes to at its end.
+std::string AsRecording(const fs::path& folder, const std::string& body) {
   std::ostringstream out;
-  const std::string body =
-      "seed 3\nprefs memory\nscreen 640 360\nmouse present\nload select\n"
-      "key W down\nframe 0.016\nmouse-at 10 20.5\nmouse-move 1 -2\nframe 0.017\ntype \"a b\"\nscroll 2\n"
-      "touch down 4 30 40 pointer\npointer-event down 30 40 left\nframe 0.015\ntouch up 4 30 40\n"
-      "pointer-event up 30 40 left\ndevice-axis \"Gamepad Left X\" 0.5\nrelease-all\nscreen 800 600\nframe 0.02\n";
   app::Driver driver(out, {.scriptFolder = folder});
   std::istringstream in(body + "state-hash\n");
   EXPECT_EQ(driver.Run(in), app::kDriverOk) << out.str();
   std::string printed = out.str();
   const nlohmann::json hash = nlohmann::json::parse(printed.substr(printed.rfind("{\"parts\"")), nullptr, false);
   return "recording 1\n" + body + "state-hash " + hash["stateHash"].get<std::string>() + "\n";
+}
+
+// A recording made headless, with every kind of line the window writes.
+std::string SmallRecording(const fs::path& folder) {
+  const std::string body =
+      "seed 3\nprefs memory\nscreen 640 360\nmouse present\nload select\n"
+      "key W down\nframe 0.016\nmouse-at 10 20.5\nmouse-move 1 -2\nframe 0.017\ntype \"a b\"\nscroll 2\n"
+      "touch down 4 30 40 pointer\npointer-event down 30 40 left\nframe 0.015\ntouch up 4 30 40\n"
+      "pointer-event up 30 40 left\ndevice-axis \"Gamepad Left X\" 0.5\nrelease-all\nscreen 800 600\nframe 0.02\n";
+  return AsRecording(folder, body);
 }
 
 TEST(RecordingReplayTest, DamagedOrCutRecordingsAreRefusedClearly) {
@@ -380,6 +386,88 @@ TEST(RecordingReplayTest, TheStartOfARecordingIsReadBeforeTheWindowOpens) {
     EXPECT_EQ(start.height, c.height) << c.text.substr(0, 40);
     EXPECT_EQ(error.empty(), c.recording) << c.text.substr(0, 40);
   }
+}
+
+// ---------------------------------------------------------------- the command line
+
+std::string Program() { return std::string(EMBERWILD_BINARY); }
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+TEST(RecordingCommandLineTest, ARecordingPlaysFromAnyFolderHeadlessAndInTheWindow) {
+  TempDir dir{"recording-cli"};
+  {
+    auto store = hearth::SqlitePreferences::Open(dir.Path() / "bug.prefs.sqlite3", nullptr);
+    ASSERT_TRUE(store);
+    store->SetInt("myJewels", 12);
+  }
+  const std::string body = "prefs snapshot bug.prefs.sqlite3\nscreen 200 120\nload select\nkey E down\nframe 0.02\n"
+                           "key E up\nframe 0.03\n";
+  WriteFile(dir.Path() / "bug.ews", AsRecording(dir.Path(), body));
+  WriteFile(dir.Path() / "cut.ews", "recording 1\n" + body);
+  WriteFile(dir.Path() / "plain.ews", body);
+  struct Case {
+    std::string command;
+    int exit;
+    const char* says;
+  };
+  const std::string replay = "env SDL_VIDEODRIVER=offscreen " + Program() + " --replay ";
+  const std::vector<Case> cases = {
+      {Program() + " --headless --script " + Quoted(dir.Path() / "bug.ews"), app::kDriverOk, "\"stateHash\""},
+      {replay + Quoted(dir.Path() / "bug.ews"), app::kDriverOk, "\"stateHash\""},
+      {Program() + " --headless --script " + Quoted(dir.Path() / "cut.ews"), app::kDriverError, "cut short"},
+      {replay + Quoted(dir.Path() / "cut.ews"), app::kDriverError, "cut short"},
+      {replay + Quoted(dir.Path() / "plain.ews"), app::kDriverError, "this is no recording"},
+      {replay + Quoted(dir.Path() / "none.ews"), app::kDriverError, "cannot read the recording"},
+      {Program() + " --headless --replay " + Quoted(dir.Path() / "bug.ews"), app::kDriverError, "play in the window"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    // From another folder: the copy of the store is found beside the script.
+    const std::string out = emberwild_test::Capture("cd / && " + c.command, status);
+    EXPECT_EQ(status, c.exit) << c.command << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.command << "\n" << out;
+  }
+}
+
+TEST(RecordingCommandLineTest, ThePlayerChoosesToKeepEverySession) {
+  TempDir dir{"recording-setting"};
+  const fs::path data = dir.Path() / "data";
+  int status = 0;
+  std::string out = emberwild_test::Capture(Program() + " --record-sessions on --data-dir " + Quoted(data), status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("every session in the window is kept under " + (data / "sessions").string()), std::string::npos)
+      << out;
+  {
+    auto store = hearth::SqlitePreferences::Open(data / hearth::PreferencesFileName, nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt(app::kRecordSessionsKey), 1);
+  }
+  // A session that went well is kept now, and plays to its end.
+  ScopedEnv video{"SDL_VIDEODRIVER", "offscreen"};
+  app::FrontEndOptions options;
+  options.dataDir = data.string();
+  options.scene = "select";
+  options.width = 160;
+  options.height = 90;
+  options.standIn = [](int frame, double& seconds) {
+    seconds = 0.02;
+    return frame < 3;
+  };
+  ASSERT_EQ(app::RunGame(options), 0);
+  std::vector<fs::path> scripts;
+  for (const auto& entry : fs::directory_iterator(data / "sessions"))
+    if (entry.path().extension() == ".ews") scripts.push_back(entry.path());
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(PlayFile(scripts[0]).exit, app::kDriverOk);
+
+  out = emberwild_test::Capture(Program() + " --record-sessions off --data-dir " + Quoted(data), status);
+  ASSERT_EQ(status, 0) << out;
+  auto store = hearth::SqlitePreferences::Open(data / hearth::PreferencesFileName, nullptr);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt(app::kRecordSessionsKey), 0);
+  out = emberwild_test::Capture(Program() + " --record-sessions maybe --data-dir " + Quoted(data), status);
+  EXPECT_NE(status, 0) << out;
 }
 
 // ---------------------------------------------------------------- files and words
