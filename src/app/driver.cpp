@@ -10,6 +10,7 @@
 #include "hearth/audio.h"
 #include "hearth/input.h"
 #include "hearth/preferences.h"
+#include "hearth/screen.h"
 #include "hearth/world.h"
 #include "rewards/main_ui.h"
 
@@ -27,6 +28,8 @@ Driver::Driver(std::ostream& out, DriverOptions options)
   hearth::Audio::Reset();
   // Keys, touches and the cursor of an earlier script in the same program are not this one's.
   hearth::Input::Reset();
+  // A recording's `screen` of an earlier script in the same program is not this one's screen.
+  hearth::Screen::SetSize(1280, 720);
   Emberwild::MainUi::myJewels = 0;
   // A command registered twice would run one of two meanings of its name: no script runs.
   for (const std::string& name : m_Commands.Refused()) {
@@ -75,16 +78,14 @@ int Driver::Run(std::istream& script) {
   int number = 0;
   while (!m_Errored && !m_Context.Record().quit) {
     const ScriptLineRead read = ReadScriptLine(script, line);
-    if (read == ScriptLineRead::End) {
-      End(number);
-      break;
-    }
+    if (read == ScriptLineRead::End) break;
     if (read == ScriptLineRead::TooLong) {
       LineTooLong(++number);
       break;
     }
     if (!RunLine(line, ++number)) break;
   }
+  End(number);
   return ExitCode();
 }
 

@@ -57,8 +57,9 @@ class Driver {
   int Run(std::istream& script);
   /// Runs one line (1-based number for messages); false stops the script.
   bool RunLine(const std::string& line, int number);
-  /// The script's end was reached after line `lines`: a recording must have ended with its
-  /// state-hash check (an error otherwise). Run calls it; a caller of RunLine calls it too.
+  /// The script stopped after line `lines` (its end, or `quit`): a recording must have ended
+  /// with its state-hash check (an error otherwise); nothing after an error. Run calls it; a
+  /// caller of RunLine calls it too.
   bool End(int lines);
   /// A line too long to be a command (ReadScriptLine's TooLong): an error that stops the script.
   bool LineTooLong(int number);

@@ -429,10 +429,7 @@ int RunReplay(const FrontEndOptions& given) {
   int number = 0;
   for (;;) {
     const ScriptLineRead read = ReadScriptLine(file, line);
-    if (read == ScriptLineRead::End) {
-      session.End(number);
-      break;
-    }
+    if (read == ScriptLineRead::End) break;
     if (read == ScriptLineRead::TooLong) {
       session.LineTooLong(++number);
       break;
@@ -454,6 +451,7 @@ int RunReplay(const FrontEndOptions& given) {
     const std::chrono::duration<double> played(session.World().GetClock().realtime - startClock);
     std::this_thread::sleep_until(began + std::chrono::duration_cast<Clock::duration>(played));
   }
+  session.End(number);
   return session.ExitCode();
 }
 

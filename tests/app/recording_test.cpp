@@ -326,6 +326,8 @@ TEST(RecordingReplayTest, DamagedOrCutRecordingsAreRefusedClearly) {
       {"cut after a frame", good.substr(0, lastFrame), app::kDriverError, "without its final state-hash check"},
       {"cut inside the last line", good.substr(0, good.size() - 5), app::kDriverError, "state-hash: usage"},
       {"a time step changed", replace("frame 0.017", "frame 0.018"), app::kDriverExpectFailed, "stateHash"},
+      {"stopped by a quit", replace("screen 800 600", "quit\nscreen 800 600"), app::kDriverError,
+       "without its final state-hash check"},
       {"a frame left out", replace("frame 0.015\n", ""), app::kDriverExpectFailed, "stateHash"},
       {"a number torn", replace("mouse-at 10 20.5", "mouse-at 10 2\x01.5"), app::kDriverError, "mouse-at: expected"},
       {"an endless line", replace("scroll 2\n", "scroll 2" + std::string(app::kMaxScriptLineBytes, '0') + "\n"),
