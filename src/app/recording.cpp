@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -219,13 +220,36 @@ bool PlanRecording(const std::filesystem::path& script, RecordingPaths& paths, s
   return true;
 }
 
-bool PlanSessionRecording(const std::filesystem::path& folder, RecordingPaths& paths, std::string& error) {
+namespace {
+
+// The oldest sessions go, so that with the new one no more than `keep` are kept; only the
+// files a session recording is made of, never anything else in the folder.
+void PruneSessions(const std::filesystem::path& folder, std::size_t keep) {
+  std::vector<std::string> stems;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    const std::string name = path.filename().string();
+    if (name.starts_with("session-") && path.extension() == ".ews" && it->symlink_status(ec).type() == std::filesystem::file_type::regular)
+      stems.push_back(path.stem().string());
+  }
+  if (stems.size() < keep) return;
+  std::sort(stems.begin(), stems.end());
+  for (std::size_t i = 0; i + keep <= stems.size(); ++i)
+    for (const char* ending : {".ews", ".log", ".prefs.sqlite3"}) std::filesystem::remove(folder / (stems[i] + ending), ec);
+}
+
+}  // namespace
+
+bool PlanSessionRecording(const std::filesystem::path& folder, RecordingPaths& paths, std::string& error,
+                          std::size_t keep) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
     error = fmt::format("cannot make the folder '{}': {}", folder.string(), ec.message());
     return false;
   }
+  PruneSessions(folder, std::max<std::size_t>(keep, 1));
   const std::string stamp = "session-" + UtcStamp("%Y%m%d-%H%M%S");
   for (int n = 1; n <= 100; ++n) {
     const std::string name = n == 1 ? stamp : fmt::format("{}-{}", stamp, n);

@@ -61,8 +61,12 @@ struct RecordingPaths {
 /// end in ".ews", have no control characters, lie in a folder that exists, and none of its
 /// three files may exist yet. False with `error` (for the player) otherwise.
 bool PlanRecording(const std::filesystem::path& script, RecordingPaths& paths, std::string& error);
-/// The files of a new recording named after the moment under `folder` (made when missing).
-bool PlanSessionRecording(const std::filesystem::path& folder, RecordingPaths& paths, std::string& error);
+/// The session recordings a folder keeps: a new one removes the oldest beyond them.
+inline constexpr std::size_t kKeptSessions = 50;
+/// The files of a new recording named after the moment under `folder` (made when missing);
+/// the oldest session recordings there go first, so that with it `keep` are left at most.
+bool PlanSessionRecording(const std::filesystem::path& folder, RecordingPaths& paths, std::string& error,
+                          std::size_t keep = kKeptSessions);
 
 /// Every key of `from` written to `to` in one batch; false with `error`.
 bool CopyStore(const hearth::Preferences& from, hearth::Preferences& to, std::string& error);

@@ -515,6 +515,29 @@ TEST(RecordingFilesTest, ARecordingNeverReplacesAFile) {
   EXPECT_EQ(ReadFile(folder / "taken.ews"), "mine");
 }
 
+TEST(RecordingFilesTest, TheSessionsFolderKeepsTheNewestRecordingsAndNothingElseGoes) {
+  TempDir dir{"recording-sessions"};
+  const fs::path folder = dir.Path();
+  for (const char* stem : {"session-20261224-100000", "session-20261225-100000", "session-20261226-090000"}) {
+    WriteFile(folder / (std::string(stem) + ".ews"), "recording 1\n");
+    WriteFile(folder / (std::string(stem) + ".log"), "");
+  }
+  WriteFile(folder / "session-20261223-100000.prefs.sqlite3", "a copy whose script is gone");
+  WriteFile(folder / "notes.ews", "the player's own");
+  app::RecordingPaths paths;
+  std::string error;
+  ASSERT_TRUE(app::PlanSessionRecording(folder, paths, error, 2)) << error;
+  EXPECT_EQ(paths.script.parent_path(), folder);
+  EXPECT_TRUE(paths.script.filename().string().starts_with("session-"));
+  EXPECT_FALSE(fs::exists(folder / "session-20261224-100000.ews"));
+  EXPECT_FALSE(fs::exists(folder / "session-20261224-100000.log"));
+  EXPECT_FALSE(fs::exists(folder / "session-20261225-100000.ews"));
+  EXPECT_TRUE(fs::exists(folder / "session-20261226-090000.ews"));
+  EXPECT_TRUE(fs::exists(folder / "session-20261226-090000.log"));
+  EXPECT_TRUE(fs::exists(folder / "notes.ews"));
+  EXPECT_TRUE(fs::exists(folder / "session-20261223-100000.prefs.sqlite3"));
+}
+
 TEST(RecordingWordsTest, NumbersReadBackAsTheSameBits) {
   const std::vector<float> floats = {0.1f,
                                      -2.5f,
