@@ -310,8 +310,11 @@ class WindowRecording {
       m_Recorder.Discard();
       return;
     }
-    m_Recorder.Finish(world);
-    std::cerr << "emberwild: this session is recorded in " << m_Paths.script.string() << "\n";
+    if (m_Recorder.Finish(world))
+      std::cerr << "emberwild: this session is recorded in " << m_Paths.script.string() << "\n";
+    else
+      std::cerr << "emberwild: the recording " << m_Paths.script.string() << " is cut short: writing it failed ("
+                << m_Recorder.WriteError() << "); it plays up to there\n";
   }
 
  private:

@@ -350,7 +350,7 @@ void SessionRecorder::Frame(double seconds, int windowWidth, int windowHeight) {
     Line(fmt::format("screen {} {}", m_Width, m_Height));
   }
   Line("frame " + ScriptWord(seconds));
-  std::fflush(m_Script);
+  if (std::fflush(m_Script) != 0) WriteFailed();
 }
 
 bool SessionRecorder::Log(const std::vector<hearth::LogEntry>& lines) {
@@ -363,13 +363,14 @@ bool SessionRecorder::Log(const std::vector<hearth::LogEntry>& lines) {
   return errored;
 }
 
-void SessionRecorder::Finish(hearth::World& world) {
-  if (!Recording()) return;
+bool SessionRecorder::Finish(hearth::World& world) {
+  if (!Recording()) return m_WriteError.empty();
   const nlohmann::json report = StateHashReport(world);
   // The parts let a replay that ends elsewhere show which part differs.
   Line("# parts: " + report["parts"].dump());
   Line("state-hash " + report["stateHash"].get<std::string>());
   Close();
+  return m_WriteError.empty();
 }
 
 void SessionRecorder::Discard() {
@@ -382,14 +383,20 @@ void SessionRecorder::Discard() {
   m_Made = {};
 }
 
+// After a failed write nothing more is written: the file ends there, and a replay says it was
+// cut short rather than play on past a hole.
 void SessionRecorder::Line(const std::string& line) {
-  std::fputs(line.c_str(), m_Script);
-  std::fputc('\n', m_Script);
+  if (!m_WriteError.empty()) return;
+  if (std::fputs(line.c_str(), m_Script) == EOF || std::fputc('\n', m_Script) == EOF) WriteFailed();
   m_ScriptBytes += line.size() + 1;
 }
 
+void SessionRecorder::WriteFailed() {
+  if (m_WriteError.empty()) m_WriteError = std::strerror(errno);
+}
+
 void SessionRecorder::Close() {
-  if (m_Script != nullptr) std::fclose(m_Script);
+  if (m_Script != nullptr && std::fclose(m_Script) != 0) WriteFailed();
   if (m_Log != nullptr) std::fclose(m_Log);
   m_Script = nullptr;
   m_Log = nullptr;

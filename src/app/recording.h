@@ -96,24 +96,29 @@ class SessionRecorder {
   void Frame(double seconds, int windowWidth, int windowHeight);
   /// Writes log lines to the log file; true when one of them is an error.
   bool Log(const std::vector<hearth::LogEntry>& lines);
-  /// The final state-hash check; closes the files.
-  void Finish(hearth::World& world);
+  /// The final state-hash check; closes the files. False when a write of the script failed
+  /// (WriteError says why): the file then ends at the failure.
+  bool Finish(hearth::World& world);
   /// Closes the files and removes them (a session nobody asked to keep).
   void Discard();
 
   const RecordingPaths& Paths() const { return m_Paths; }
+  /// Why writing the script failed; empty while every write went through.
+  const std::string& WriteError() const { return m_WriteError; }
   /// Bytes of script written so far.
   std::size_t ScriptBytes() const { return m_ScriptBytes; }
 
  private:
   void Line(const std::string& line);
   void Close();
+  void WriteFailed();
 
   RecordingPaths m_Paths;
   std::FILE* m_Script = nullptr;
   std::FILE* m_Log = nullptr;
   std::array<bool, 3> m_Made{};  ///< script, store, log: made by this recording
   std::size_t m_ScriptBytes = 0;
+  std::string m_WriteError;
   int m_Width = 0;
   int m_Height = 0;
 };

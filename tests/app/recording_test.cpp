@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <bit>
 #include <cmath>
@@ -280,6 +281,31 @@ TEST(RecordingCrashTest, ACrashKeepsTheRecordingUpToItAndSaysWhere) {
       << replay.Error();
   ASSERT_NE(replay.Find("time"), nullptr);
   EXPECT_EQ((*replay.Find("time"))["time"]["frame"], 3);
+}
+
+TEST(RecordingCrashTest, AScriptThatCannotBeWrittenInFullEndsAtTheFailureAndSaysSo) {
+  TempDir dir{"recording-full"};
+  const fs::path script = dir.Path() / "full.ews";
+  const auto fill = [&] {
+    // A disk that fills after a few frames.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{2000, 2000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    app::RecordingPaths paths;
+    std::string error;
+    app::Driver driver(std::cout, {});
+    app::SessionRecorder recorder;
+    if (!app::PlanRecording(script, paths, error) || !recorder.Start(paths, driver.World(), 0, error)) std::exit(4);
+    for (int i = 0; i < 400; ++i) recorder.Frame(0.016667, hearth::Screen::Width(), hearth::Screen::Height());
+    const bool whole = recorder.Finish(driver.World());
+    std::fprintf(stderr, "%s", recorder.WriteError().c_str());
+    std::exit(whole ? 0 : 3);
+  };
+  EXPECT_EXIT(fill(), testing::ExitedWithCode(3), "File too large");
+  const std::string text = ReadFile(script);
+  EXPECT_LE(text.size(), 2000u);
+  EXPECT_EQ(text.find("state-hash"), std::string::npos);
+  EXPECT_EQ(PlayFile(script).exit, app::kDriverError);
 }
 
 // ---------------------------------------------------------------- damaged recordings
