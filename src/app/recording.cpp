@@ -90,8 +90,8 @@ void OnFatalSignal(int signal) {
     const ssize_t written = write(STDERR_FILENO, g_Notice.data(), g_NoticeLength);
     (void)written;
   }
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    if (kFatalSignals[i] == signal) sigaction(signal, &g_Previous[i], nullptr);
+  // Told once: whatever the crash becomes next (a sanitizer's abort) is not told again.
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &g_Previous[i], nullptr);
   raise(signal);
 }
 

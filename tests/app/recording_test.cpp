@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <bit>
 #include <cmath>
@@ -269,7 +270,11 @@ TEST(RecordingCrashTest, ACrashKeepsTheRecordingUpToItAndSaysWhere) {
     }
     raise(SIGSEGV);
   };
-  EXPECT_EXIT(crash(), testing::KilledBySignal(SIGSEGV), "kept at " + script.string());
+  // Killed by the crash's signal, or by the abort a sanitizer makes of it.
+  const auto crashed = [](int status) {
+    return WIFSIGNALED(status) && (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT);
+  };
+  EXPECT_EXIT(crash(), crashed, "kept at " + script.string());
 
   // Every frame before the crash is in the file, and it plays; its end says it was cut short.
   const std::string text = ReadFile(script);
@@ -295,11 +300,12 @@ TEST(RecordingCrashTest, AScriptThatCannotBeWrittenInFullEndsAtTheFailureAndSays
     std::string error;
     app::Driver driver(std::cout, {});
     app::SessionRecorder recorder;
-    if (!app::PlanRecording(script, paths, error) || !recorder.Start(paths, driver.World(), 0, error)) std::exit(4);
+    if (!app::PlanRecording(script, paths, error) || !recorder.Start(paths, driver.World(), 0, error)) std::_Exit(4);
     for (int i = 0; i < 400; ++i) recorder.Frame(0.016667, hearth::Screen::Width(), hearth::Screen::Height());
     const bool whole = recorder.Finish(driver.World());
     std::fprintf(stderr, "%s", recorder.WriteError().c_str());
-    std::exit(whole ? 0 : 3);
+    // No exit handlers: a leak check in a child forked from a threaded test program can hang.
+    std::_Exit(whole ? 0 : 3);
   };
   EXPECT_EXIT(fill(), testing::ExitedWithCode(3), "File too large");
   const std::string text = ReadFile(script);
