@@ -10,6 +10,7 @@
 #include "hearth/field_codec.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
+#include "hub/player_death_handler.h"
 
 namespace Emberwild {
 
@@ -54,12 +55,36 @@ float PlayerSleepHandler::SpeedAfter(float sleepSpeed, float hoursSlept, float h
 
 void PlayerSleepHandler::Awake() {
   m_Hub = Player();
-  if (m_Hub) m_Hub->StartSleeping.SetTryer(StartTryer::Bind<&PlayerSleepHandler::Try_StartSleeping>(this));
+  if (!m_Hub) return;
+  m_Hub->StartSleeping.SetTryer(StartTryer::Bind<&PlayerSleepHandler::Try_StartSleeping>(this));
+  m_Hub->Death.AddListener(Callback<void()>::Bind<&PlayerSleepHandler::On_Death>(this));
 }
 
 void PlayerSleepHandler::OnDestroy() {
   // Nobody may ask a handler that is gone.
-  if (m_Hub) m_Hub->StartSleeping.SetTryer(nullptr);
+  if (!m_Hub) return;
+  m_Hub->StartSleeping.SetTryer(nullptr);
+  m_Hub->Death.RemoveListener(Callback<void()>::Bind<&PlayerSleepHandler::On_Death>(this));
+}
+
+// A death in the night ends the sleep where it is: the body is turned upright again, and what
+// the sleep switched off comes back, but for what the death itself keeps off until the revival.
+void PlayerSleepHandler::On_Death() {
+  if (!Sleeping()) return;
+  StopRoutine(m_Routine);
+  MoveBody(GetTransform().Position(), m_BeforeSleepRotation);
+  const PlayerDeathHandler* death = GetComponent<PlayerDeathHandler>();
+  const auto keptOff = [](const auto& list, const auto& part) {
+    return std::find(list.begin(), list.end(), part) != list.end();
+  };
+  for (const hearth::Ref<hearth::GameObject>& object : m_ObjectsToDisable)
+    if (object && !(death != nullptr && keptOff(death->m_ObjectsToDisable, object))) object->SetActive(true);
+  for (const hearth::Ref<hearth::Behaviour>& behaviour : m_BehavioursToDisable)
+    if (behaviour && !(death != nullptr && keptOff(death->m_BehavioursToDisable, behaviour))) behaviour->SetEnabled(true);
+  for (const hearth::Ref<hearth::Collider>& collider : m_CollidersToDisable)
+    if (collider && !(death != nullptr && keptOff(death->m_CollidersToDisable, collider))) collider->SetEnabled(true);
+  m_HoursSlept = 0;
+  if (m_Hub) m_Hub->Sleep.ForceStop();
 }
 
 bool PlayerSleepHandler::Try_StartSleeping(hearth::Ref<SleepingBag> bag) {

@@ -51,6 +51,7 @@ class PlayerSleepHandler : public PlayerBehaviour {
 
  private:
   hearth::Routine C_Sleep(hearth::Ref<SleepingBag> bag);
+  void On_Death();
   void SetDisabledParts(bool enabled);
   void MoveBody(hearth::Vector3 position, hearth::Quaternion rotation);
 

@@ -8,6 +8,7 @@
 #include "atmosphere/player_sleep_handler.h"
 #include "atmosphere/sleeping_bag.h"
 #include "atmosphere/time_of_day.h"
+#include "framework/interpolation.h"
 #include "hearth/log.h"
 #include "hearth/world.h"
 #include "hub/player_death_handler.h"
@@ -147,6 +148,43 @@ TEST(SleepingBag, HostileSettingsStillEndTheNight) {
     EXPECT_FALSE(scene.hub->Sleep.Active()) << c.speed << " " << c.pause << " " << c.getUp;
     EXPECT_TRUE(std::isfinite(scene.clock->NormalizedTime()));
   }
+}
+
+}  // namespace
+}  // namespace Emberwild
+
+namespace Emberwild {
+namespace {
+
+// A behaviour that both the sleep and the death switch off, standing in for the movement.
+class Legs : public hearth::Behaviour {
+  HEARTH_TYPE(Legs, hearth::Behaviour)
+};
+HEARTH_REGISTER(Legs) {}
+
+TEST(SleepingBag, ADeathInTheNightEndsTheSleepAndLeavesTheDeathsPartsOffUntilTheRevival) {
+  SleepScene scene(23);
+  auto* legs = scene.death->GetGameObject().AddComponent<Legs>();
+  scene.sleep->m_BehavioursToDisable = {legs};
+  scene.death->m_BehavioursToDisable = {legs};
+  scene.bag->OnInteract(*scene.hub);
+  for (int i = 0; i < 30; ++i) scene.world.Step(1.0 / 60);
+  ASSERT_TRUE(scene.hub->Sleep.Active());
+  const int hour = scene.clock->CurrentHour();
+
+  scene.hub->Health.Set(0);
+  EXPECT_FALSE(scene.hub->Sleep.Active());
+  EXPECT_FALSE(scene.sleep->Sleeping());
+  EXPECT_TRUE(scene.hand->ActiveSelf()) << "the sleep's own part is back";
+  EXPECT_FALSE(legs->IsEnabled()) << "the death keeps its own off";
+  EXPECT_LT(TurnAngle(scene.death->GetTransform().Rotation(), hearth::Quaternion::Identity()), 0.01f);
+  for (int i = 0; i < 60; ++i) scene.world.Step(1.0 / 60);
+  EXPECT_EQ(scene.clock->CurrentHour(), hour) << "the night no longer runs fast";
+  EXPECT_EQ(scene.hub->LastSleepPosition.Get(), hearth::Vector3::Zero()) << "a sleep cut short keeps no place";
+
+  for (int i = 0; i < 15 * 60; ++i) scene.world.Step(1.0 / 60);
+  EXPECT_TRUE(legs->IsEnabled());
+  EXPECT_EQ(scene.hub->Health.Get(), 100);
 }
 
 }  // namespace
