@@ -1,7 +1,6 @@
 // State sections of what makes a shelter a home: the sleep, doors, lamps and loot containers.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/state.h"
 #include "app/state_json.h"
@@ -53,13 +52,13 @@ void WriteDoors(hearth::World& world, nlohmann::json& section) {
   for (hearth::Component* component : world.FindObjectsOfType(Emberwild::Building::Door::StaticType())) {
     auto* door = static_cast<Emberwild::Building::Door*>(component);
     const hearth::Quaternion closed = hearth::Quaternion::Euler(door->m_ClosedRotation);
-    section.push_back({{"path", door->GetGameObject().Path()},
-                       {"open", door->Open()},
-                       {"swinging", door->Swinging()},
-                       {"degreesFromClosed",
-                        door->m_Model ? nlohmann::json(Emberwild::TurnAngle(door->m_Model->LocalRotation(), closed))
-                                      : nullptr},
-                       {"colliderEnabled", door->m_Collider && door->m_Collider->IsEnabled()}});
+    section.push_back(
+        {{"path", door->GetGameObject().Path()},
+         {"open", door->Open()},
+         {"swinging", door->Swinging()},
+         {"degreesFromClosed",
+          door->m_Model ? nlohmann::json(Emberwild::TurnAngle(door->m_Model->LocalRotation(), closed)) : nullptr},
+         {"colliderEnabled", door->m_Collider && door->m_Collider->IsEnabled()}});
   }
 }
 

@@ -80,7 +80,8 @@ void PlayerSleepHandler::On_Death() {
   for (const hearth::Ref<hearth::GameObject>& object : m_ObjectsToDisable)
     if (object && !(death != nullptr && keptOff(death->m_ObjectsToDisable, object))) object->SetActive(true);
   for (const hearth::Ref<hearth::Behaviour>& behaviour : m_BehavioursToDisable)
-    if (behaviour && !(death != nullptr && keptOff(death->m_BehavioursToDisable, behaviour))) behaviour->SetEnabled(true);
+    if (behaviour && !(death != nullptr && keptOff(death->m_BehavioursToDisable, behaviour)))
+      behaviour->SetEnabled(true);
   for (const hearth::Ref<hearth::Collider>& collider : m_CollidersToDisable)
     if (collider && !(death != nullptr && keptOff(death->m_CollidersToDisable, collider))) collider->SetEnabled(true);
   m_HoursSlept = 0;

@@ -20,13 +20,9 @@ bool IsNight() {
 }
 }  // namespace
 
-hearth::Vector3 SleepingBag::SpawnPosOffset() const {
-  return GetTransform().TransformPoint(m_SpawnPosOffset);
-}
+hearth::Vector3 SleepingBag::SpawnPosOffset() const { return GetTransform().TransformPoint(m_SpawnPosOffset); }
 
-hearth::Vector3 SleepingBag::SleepPosition() const {
-  return GetTransform().TransformPoint(m_SleepPosOffset);
-}
+hearth::Vector3 SleepingBag::SleepPosition() const { return GetTransform().TransformPoint(m_SleepPosOffset); }
 
 hearth::Quaternion SleepingBag::SleepRotation() const {
   return GetTransform().Rotation() * hearth::Quaternion::Euler(m_SleepRotOffset);

@@ -40,9 +40,11 @@ void Door::Interact() {
   const bool opening = !m_Open;
   m_Swing = StartRoutine(C_Swing(opening));
   // A threshold from content that is no number, or below 0, allows the next use at once.
-  const float threshold = std::isfinite(m_InteractionThreeshold) && m_InteractionThreeshold > 0 ? m_InteractionThreeshold : 0;
+  const float threshold =
+      std::isfinite(m_InteractionThreeshold) && m_InteractionThreeshold > 0 ? m_InteractionThreeshold : 0;
   m_NextTimeCanInteract = now + threshold;
-  (opening ? m_DoorOpen : m_DoorClose).PlayAtPosition(SelectionMethod::RandomlyButExcludeLast, GetTransform().Position(), 1);
+  (opening ? m_DoorOpen : m_DoorClose)
+      .PlayAtPosition(SelectionMethod::RandomlyButExcludeLast, GetTransform().Position(), 1);
 }
 
 void Door::SetOpen(bool open) {

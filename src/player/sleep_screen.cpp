@@ -26,7 +26,8 @@ void SleepScreen::Update() {
   const float target = player != nullptr && player->Sleep.Active() ? darkest : 0.0f;
   // A duration from content that is no number or not above 0 fades at once.
   const bool fades = std::isfinite(m_FadeDuration) && m_FadeDuration > 0;
-  const float step = fades ? static_cast<float>(GetWorld().GetClock().delta) / m_FadeDuration : 1.0f;
+  const float seconds = static_cast<float>(GetWorld().GetClock().delta);
+  const float step = fades ? seconds / m_FadeDuration * std::max(darkest, 0.01f) : 1.0f;
   m_Alpha = m_Alpha < target ? std::min(target, m_Alpha + step) : std::max(target, m_Alpha - step);
   if (m_Fade) m_Fade->m_Color.a = m_Alpha;
 }

@@ -130,8 +130,8 @@ void LootObject::SaveWithTheBag(InventoryController& inventory) {
   inventory.QueueSave(LevelSaveRequest::Bag, batch);
   inventory.QueueSave(LevelSaveRequest::Buildings, batch);
   if (!batch.Commit())
-    hearth::Log::Error("[LootObject] - The chest and the bag of " + inventory.SceneName + " were not saved: " +
-                       prefs.LastError());
+    hearth::Log::Error("[LootObject] - The chest and the bag of " + inventory.SceneName +
+                       " were not saved: " + prefs.LastError());
 }
 
 void LootObject::MoveLid(bool open) {
@@ -145,9 +145,9 @@ hearth::Routine LootObject::C_Lid(float target) {
   if (!std::isfinite(target) || !std::isfinite(m_CurrentRotation)) co_return;
   const bool canMove = std::isfinite(m_OpenSpeed) && m_OpenSpeed > 0;
   while (m_Cover && std::fabs(target - m_CurrentRotation) > kLidArrivedDegrees) {
-    m_CurrentRotation = canMove ? LerpNumber(m_CurrentRotation, target,
-                                             static_cast<float>(GetWorld().GetClock().delta) * m_OpenSpeed)
-                                : target;
+    m_CurrentRotation =
+        canMove ? LerpNumber(m_CurrentRotation, target, static_cast<float>(GetWorld().GetClock().delta) * m_OpenSpeed)
+                : target;
     m_Cover->SetLocalRotation(hearth::Quaternion::Euler({m_CurrentRotation, 0, 0}));
     co_await hearth::NextFrame();
   }

@@ -51,8 +51,8 @@ TEST(Lamp, EveryModeFollowsTheTimeOfDayAtItsFirstFrameAndOnlyManualIgnoresLaterC
     Lamp::Mode mode;
     bool followsLater;
   };
-  for (const Case& c : {Case{Lamp::Mode::TimeOfDay_Dependent, true}, Case{Lamp::Mode::Both, true},
-                        Case{Lamp::Mode::Manual, false}}) {
+  for (const Case& c :
+       {Case{Lamp::Mode::TimeOfDay_Dependent, true}, Case{Lamp::Mode::Both, true}, Case{Lamp::Mode::Manual, false}}) {
     LampScene scene(17);
     Lamp& atDusk = scene.Make(c.mode);
     scene.world.Step(1.0 / 60);

@@ -137,8 +137,8 @@ TEST(SleepingBag, HostileSettingsStillEndTheNight) {
     int getUp;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const Case& c : {Case{nan, nan, 8}, Case{-5, -5, 8}, Case{1e30f, 1e30f, 8}, Case{0.33f, 2, 99},
-                        Case{0.33f, 2, -7}}) {
+  for (const Case& c :
+       {Case{nan, nan, 8}, Case{-5, -5, 8}, Case{1e30f, 1e30f, 8}, Case{0.33f, 2, 99}, Case{0.33f, 2, -7}}) {
     SleepScene scene(23);
     scene.sleep->m_SleepSpeed = c.speed;
     scene.sleep->m_SleepFinishPause = c.pause;

@@ -9,9 +9,9 @@
 #include "building/building_holder.h"
 #include "hearth/game_object.h"
 #include "hearth/preferences.h"
-#include "storage/pref_arrays.h"
 #include "inventory/inventory_scene.h"
 #include "items/savable_item.h"
+#include "storage/pref_arrays.h"
 #include "world/loot_container_opener.h"
 
 namespace {
