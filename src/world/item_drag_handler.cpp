@@ -19,6 +19,7 @@
 #include "inventory/slot.h"
 #include "items/collection_utils.h"
 #include "items/item_data.h"
+#include "items/jewel_observer.h"
 #include "items/savable_item.h"
 #include "rewards/game_tasks.h"
 #include "rewards/gametask.h"
@@ -49,6 +50,8 @@ bool OverTheScreens(const hearth::PointerEventData& data) {
   const hearth::GameObject* hit = data.pointerCurrentRaycast.gameObject.Get();
   return hit != nullptr && hit->GetComponent<InputSystem::TouchControl>() == nullptr;
 }
+
+bool IsBag(const ItemContainer* container) { return container != nullptr && container->Name() == kInventoryContainer; }
 
 // Offers `amount` to the slots of a container that takes such items; what was not placed.
 int OfferTo(ItemContainer* container, const ItemData& itemData, int amount,
@@ -120,7 +123,8 @@ void ItemDragHandler::On_Slot_BeginDrag(hearth::PointerEventData& data, Slot& sl
   m_InitialSlot = &slot;
   const std::shared_ptr<SavableItem> item = slot.CurrentItem();
   const int count = item->CurrentInStack();
-  m_Split = SplitKeyHeld() && count >= 2;
+  // The jewel stack mirrors the wallet: halves would both be set to the wallet's count again.
+  m_Split = SplitKeyHeld() && count >= 2 && item->Name() != kJewelItemName;
   if (m_Split) {
     const int half = count / 2;
     const std::vector<ItemProperty::Value> values = ValuesOf(*item);
@@ -183,7 +187,9 @@ void ItemDragHandler::On_Slot_EndDrag(hearth::PointerEventData& data, Slot& init
     if (Tipsys* tips = Tipsys::Instance())
       tips->showtips(std::string(PrefersEnglish(GetWorld().Prefs()) ? kHotbarRefusedEnglish : kHotbarRefusedChinese));
     PutItemBack(initialSlot);
-  } else if (!target->AllowsItem(&item)) {
+  } else if (!target->AllowsItem(&item) || (item.Name() == kJewelItemName && !IsBag(targetContainer))) {
+    // Jewels stay in the bag, where the wallet's mirror lives; elsewhere they would be jewels
+    // the wallet does not count, and the bag would get a second mirror beside them.
     PutItemBack(initialSlot);
   } else {
     PlaceOn(*target, initialSlot);

@@ -167,6 +167,30 @@ TEST(ItemDrag, TheHotbarRefusesJewelsAndGeneBoxesWithATip) {
   }
 }
 
+// The jewel stack mirrors the wallet: it moves whole, and only between the bag's slots.
+TEST(ItemDrag, AJewelStackMovesWholeAndStaysInTheBag) {
+  DragScene scene;
+  scene.PutIn("Inventory", 0, "Jewel", 6);
+  scene.Drag("Inventory", 0, "Inventory", 3, true);
+  EXPECT_EQ(scene.At("Inventory", 0), "-");
+  EXPECT_EQ(scene.At("Inventory", 3), "Jewel 6");
+  scene.Drag("Inventory", 3, "Head Equipment", 0);
+  EXPECT_EQ(scene.At("Inventory", 3), "Jewel 6");
+  std::vector<std::shared_ptr<Emberwild::ItemHolder>> chest;
+  for (int i = 0; i < 8; ++i) chest.push_back(std::make_shared<Emberwild::ItemHolder>());
+  scene.Container("Loot").Setup(chest);
+  scene.RunUntil(scene.world->GetClock().now + 0.6);
+  ASSERT_TRUE(scene.Inventory().SetState.Try(ET::InventoryState::Loot));
+  scene.world->Step(1.0 / 60);
+  scene.Drag("Inventory", 3, "Loot", 0);
+  EXPECT_EQ(scene.At("Inventory", 3), "Jewel 6");
+  EXPECT_EQ(scene.At("Loot", 0), "-");
+  // Anything else goes into the chest.
+  scene.PutIn("Inventory", 4, "Wood", 2);
+  scene.Drag("Inventory", 4, "Loot", 0);
+  EXPECT_EQ(scene.At("Loot", 0), "Wood 2");
+}
+
 // Released where no item screen is, the item goes into the world; between the slots of a
 // panel it comes back, and so does an item the world refuses.
 TEST(ItemDrag, ReleasedOutsideTheScreensTheItemIsDroppedIntoTheWorld) {
