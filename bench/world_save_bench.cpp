@@ -1,7 +1,9 @@
 // The world save at a large level: the building save and restore of 1,000 placed pieces in 50
 // buildings (pieces from the shipped templates under "Building/"), and the stone restore of
 // 500 stored identifiers among 2,000 mineable objects. For scale, the same 1,000 pieces made
-// one by one from their templates.
+// one by one from their templates. And a level of homes: 50 buildings of a foundation, walls,
+// a door, a lamp and four full storage boxes each, whose door, light and 32 chest places are
+// saved and restored with the pieces.
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +19,11 @@
 #include "hearth/scene.h"
 #include "hearth/world.h"
 #include "inventory/inventory_controller.h"
+#include "items/item_database.h"
+#include "items/savable_item.h"
 #include "persistence/world_save.h"
 #include "storage/pref_arrays.h"
+#include "world/loot_object.h"
 #include "world/mineable_object.h"
 
 namespace {
@@ -87,6 +92,67 @@ void BM_BuildingRestore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildingRestore)->Unit(benchmark::kMillisecond);
+
+const char* const kHomePieces[] = {"Foundation", "Wall", "Wall", "Door", "Oil Lamp",
+                                    "Storage Box", "Storage Box", "Storage Box", "Storage Box"};
+
+// Every place of every chest holds a stack of the database's items in turn.
+void BuildHomes(Level& level) {
+  auto* database = static_cast<ItemDatabase*>(level.world->GetResources().LoadAsset("ItemDatabase"));
+  level.inventory->m_ItemDatabase = database;
+  const std::vector<std::string> names = database != nullptr ? database->GetAllItemNames() : std::vector<std::string>{};
+  std::size_t next = 0;
+  for (int b = 0; b < kBuildings; ++b) {
+    hearth::GameObject& root = level.world->CreateGameObject("Building");
+    root.AddComponent<Building::BuildingHolder>();
+    int j = 0;
+    for (const char* name : kHomePieces) {
+      const hearth::ObjectTemplate* piece = level.world->GetResources().LoadTemplate(std::string("Building/") + name);
+      if (piece == nullptr) continue;
+      hearth::GameObject* object = level.world->Instantiate(*piece, &root.GetTransform());
+      object->GetTransform().SetLocalPosition({b * 10.0f + (j % 4) * 3.0f, static_cast<float>(j / 4), 0});
+      ++j;
+      auto* chest = object->GetComponentInChildren<LootObject>(true);
+      if (chest == nullptr || names.empty()) continue;
+      for (const auto& holder : chest->ItemHolders()) {
+        const ItemData* data = nullptr;
+        if (database->FindItemByName(names[next++ % names.size()], data))
+          holder->SetItem(std::make_shared<SavableItem>(*data, data->StackSize()));
+      }
+    }
+  }
+}
+
+void BM_HomesSave(benchmark::State& state) {
+  Level level;
+  BuildHomes(level);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WriteBuildData(*level.inventory, level.world->Prefs()));
+    state.PauseTiming();
+    level.log.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomesSave)->Unit(benchmark::kMillisecond);
+
+void BM_HomesRestore(benchmark::State& state) {
+  Level level;
+  BuildHomes(level);
+  WriteBuildData(*level.inventory, level.world->Prefs());
+  level.DestroyAll("Building");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RestoreBuildData(*level.inventory, level.world->Prefs()));
+    state.PauseTiming();
+    int filled = 0;
+    for (LootObject* chest : hearth::FindObjectsOfType<LootObject>(true))
+      for (const auto& holder : chest->ItemHolders()) filled += holder->HasItem() ? 1 : 0;
+    state.counters["filledPlaces"] = filled;
+    level.DestroyAll("Building_bk");
+    level.log.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HomesRestore)->Unit(benchmark::kMillisecond);
 
 void BM_PiecesFromTemplates(benchmark::State& state) {
   Level level;
