@@ -76,6 +76,12 @@ struct Catalogue {
   std::vector<std::string> burnables;       // "Burn Time" and "Burn Result"
   std::set<std::string> burnResults;
   std::vector<std::string> worn;            // "Durability": what the anvil repairs
+  struct Recipe {
+    std::string name;
+    std::string category;                   // its database category
+    std::vector<std::pair<std::string, int>> ingredients;  // per unit
+  };
+  std::vector<Recipe> recipes;              // every craftable item
 };
 
 Catalogue ReadCatalogue(const Emberwild::ItemDatabase& database) {
@@ -96,6 +102,12 @@ Catalogue ReadCatalogue(const Emberwild::ItemDatabase& database) {
     if (burnTime && !burnResult.empty()) {
       catalogue.burnables.push_back(name);
       catalogue.burnResults.insert(burnResult);
+    }
+    if (data->IsCraftable()) {
+      Catalogue::Recipe recipe{name, data->Category(), {}};
+      for (const Emberwild::RequiredItem& ingredient : data->Recipe().RequiredItems())
+        recipe.ingredients.emplace_back(ingredient.Name(), ingredient.Amount());
+      catalogue.recipes.push_back(std::move(recipe));
     }
   }
   return catalogue;
@@ -148,6 +160,7 @@ class SoakPlayer {
   Action Hurt();
   Action Station();
   Action AnvilWork();
+  Action Craft();
 
   hearth::World& m_World;
   hearth::Rng m_Random;
@@ -185,7 +198,7 @@ Action SoakPlayer::Next() {
       {5, &SoakPlayer::Save},     {3, &SoakPlayer::WorldSave},     {2, &SoakPlayer::CompleteTask},
       {3, &SoakPlayer::Pickup},   {2, &SoakPlayer::Mine},          {3, &SoakPlayer::Leave},
       {5, &SoakPlayer::Step},     {3, &SoakPlayer::Hurt},          {5, &SoakPlayer::Station},
-      {4, &SoakPlayer::AnvilWork},
+      {4, &SoakPlayer::AnvilWork}, {6, &SoakPlayer::Craft},
   };
   int total = 0;
   for (const Choice& choice : kChoices) total += choice.weight;
@@ -400,6 +413,43 @@ Action SoakPlayer::Mine() {
   } else {
     return Step();
   }
+  return action;
+}
+
+// ---------------------------------------------------------------- moves: crafting
+
+// Orders through the crafting panel's buttons (with the ingredients given now and then), or
+// cancels an order. Neither changes the totals: what an order takes is counted in the queue.
+Action SoakPlayer::Craft() {
+  const nlohmann::json crafting = Section(m_World, "crafting");
+  if (!crafting.value("present", false) || m_Catalogue.recipes.empty()) return Step();
+  if (Section(m_World, "inventoryState").value("state", "") != "Normal") return ToggleInventory();
+  const nlohmann::json& elements = crafting["queue"]["elements"];
+  if (!elements.empty() && Chance(0.3f)) {
+    const nlohmann::json& element = elements[static_cast<std::size_t>(Below(static_cast<int>(elements.size())))];
+    return Action{.name = "cancel " + element["item"].get<std::string>(),
+                  .lines = {"click " + Quote(element["path"].get<std::string>() + "/Cancel")}};
+  }
+  const Catalogue::Recipe& recipe = Pick(m_Catalogue.recipes);
+  std::string button;
+  for (const nlohmann::json& category : crafting["menu"]["categories"])
+    for (const nlohmann::json& name : category["categories"])
+      if (name == recipe.category) button = category["path"].get<std::string>();
+  if (button.empty()) return Step();
+  const int amount = 1 + Below(3);
+  Action action{.name = "craft " + recipe.name};
+  if (Chance(0.5f)) {
+    for (const auto& [item, count] : recipe.ingredients) {
+      if (item == "Jewel") continue;
+      action.lines.push_back("add-item Inventory " + Quote(item) + " " + std::to_string(count * amount));
+      action.allowed.Allow(item, 0, count * amount);
+    }
+  }
+  const std::string panel = "/Canvas/Crafting Window";
+  action.lines.push_back("click " + Quote(button));
+  action.lines.push_back("click " + Quote(panel + "/Recipes/List/Recipe Slot (" + recipe.name + ")"));
+  for (int i = 1; i < amount; ++i) action.lines.push_back("click " + Quote(panel + "/Inspector/Plus"));
+  action.lines.push_back("click " + Quote(panel + "/Inspector/Craft"));
   return action;
 }
 
@@ -620,7 +670,23 @@ bool Alive(hearth::World& world) {
   return vitals.value("present", false) && vitals.value("alive", false);
 }
 
+// Any action may let time pass: a unit finished turns what its order took into its result.
+void AllowCrafting(hearth::World& world, Allowance& allowed) {
+  const nlohmann::json crafting = Section(world, "crafting");
+  if (!crafting.contains("queue")) return;
+  // Summed per name first: an allowance widens to the largest of its ranges, not their sum.
+  std::map<std::string, int> taken;
+  std::map<std::string, int> results;
+  for (const nlohmann::json& pending : crafting["queue"]["pending"])
+    taken[pending["name"].get<std::string>()] += pending["count"].get<int>();
+  for (const nlohmann::json& element : crafting["queue"]["elements"])
+    results[element["item"].get<std::string>()] += element["remaining"].get<int>();
+  for (const auto& [name, count] : taken) allowed.Allow(name, -count, 0);
+  for (const auto& [name, count] : results) allowed.Allow(name, 0, count);
+}
+
 void SoakRunner::RunAction(Action& action) {
+  AllowCrafting(World(), action.allowed);
   const Totals before = soak::ItemTotals(World());
   const bool aliveBefore = Alive(World());
   nlohmann::json storedBeforeStart;

@@ -72,6 +72,10 @@ Totals ItemTotals(hearth::World& world) {
     if (anvil["input"].is_object()) Add(totals, anvil["input"]["name"], 1);
     if (anvil["result"].is_object()) Add(totals, anvil["result"]["name"], 1);
   }
+  // What an unfinished craft order took is still the player's: the saves keep it in the bag.
+  const nlohmann::json crafting = Section(world, "crafting");
+  if (crafting.contains("queue"))
+    for (const nlohmann::json& pending : crafting["queue"]["pending"]) Add(totals, pending["name"], Count(pending["count"]));
   // A dropped item is still the player's: on the ground until it is picked up again.
   const nlohmann::json lyingInTheWorld = Section(world, "world");
   for (const nlohmann::json& lying : lyingInTheWorld["dropped"]) Add(totals, lying["item"], Count(lying["count"]));

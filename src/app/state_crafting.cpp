@@ -133,7 +133,11 @@ nlohmann::json WriteQueue(const Emberwild::CraftingQueue& queue) {
   // Oldest first: the order they will run in.
   for (auto it = queue.Waiting().rbegin(); it != queue.Waiting().rend(); ++it)
     if (*it) waiting.push_back(ItemName((*it)->Result()));
+  nlohmann::json pending = nlohmann::json::array();
+  for (const Emberwild::PendingItems& entry : queue.PendingIngredients())
+    pending.push_back({{"name", ItemName(entry.item)}, {"count", entry.amount}});
   return {{"max", queue.m_MaxElements},
+          {"pending", pending},
           {"count", elements.size()},
           {"active", active != nullptr ? ItemName(active->Result()) : nlohmann::json(nullptr)},
           {"waiting", waiting},

@@ -141,9 +141,10 @@ std::vector<QueueElement*> CraftingQueue::Elements() const {
 
 // Every unfinished unit still owns its ingredients: a save keeps them in the saved bag, so an
 // order that is still queued or running when the level is left loses nothing.
-void CraftingQueue::On_CollectPendingItems(std::vector<PendingItems>& pending) {
+std::vector<PendingItems> CraftingQueue::PendingIngredients() const {
+  std::vector<PendingItems> pending;
   const ItemDatabase* database = m_Controller ? m_Controller->Database() : nullptr;
-  if (database == nullptr) return;
+  if (database == nullptr) return pending;
   for (const QueueElement* element : Elements()) {
     if (element->Result() == nullptr || element->AmountToCraftRemained() <= 0) continue;
     for (const RequiredItem& ingredient : element->Result()->Recipe().RequiredItems()) {
@@ -155,6 +156,11 @@ void CraftingQueue::On_CollectPendingItems(std::vector<PendingItems>& pending) {
       pending.push_back({data, static_cast<int>(std::min<long long>(amount, INT_MAX))});
     }
   }
+  return pending;
+}
+
+void CraftingQueue::On_CollectPendingItems(std::vector<PendingItems>& pending) {
+  for (const PendingItems& entry : PendingIngredients()) pending.push_back(entry);
 }
 
 }  // namespace Emberwild

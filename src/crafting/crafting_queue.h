@@ -34,6 +34,9 @@ class CraftingQueue : public hearth::Behaviour {
   /// Every order on screen, running and waiting, in the order they are shown (newest first).
   std::vector<QueueElement*> Elements() const;
 
+  /// What the unfinished units of every order took from the bag, jewels aside: still the player's.
+  std::vector<PendingItems> PendingIngredients() const;
+
   /// The tryer of `CraftItem`: queues an order whose ingredients the inventory holds, taking
   /// them; false, with nothing taken, when the queue is full or the order cannot be made.
   bool Try_CraftItem(const CraftData& craftData);

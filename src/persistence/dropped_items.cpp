@@ -72,7 +72,7 @@ void RestoreDurability(SavableItem& item, const float* durability, StoredBounds&
 }
 
 // Where a drop of the player's own would start; the origin without a camera.
-hearth::Vector3 BesidePlayer(const InventoryController& inventory) {
+hearth::Vector3 DropStart(const InventoryController& inventory) {
   const hearth::Camera* camera = GameController::WorldCamera();
   if (camera == nullptr) return {};
   const hearth::Transform& view = camera->GetTransform();
@@ -93,7 +93,7 @@ hearth::Vector3 PlaceOf(const InventoryController& inventory, const std::vector<
   const hearth::Vector3* place = At(positions, index);
   if (place == nullptr) bounds.Warn(key, "has fewer places than items; the rest lie beside the player");
   if (place != nullptr && bounds.Finite(key, *place)) return *place;
-  return Spread(BesidePlayer(inventory), unplaced++);
+  return BesidePlayer(inventory, unplaced++);
 }
 
 hearth::Quaternion TurnOf(const std::vector<hearth::Quaternion>& rotations, std::size_t index, StoredBounds& bounds,
@@ -123,8 +123,20 @@ DroppedItemLists CollectDroppedItems(hearth::World& world) {
   return lists;
 }
 
-bool QueueDroppedItems(hearth::World& world, const std::string& level, hearth::PreferencesBatch& batch) {
-  const DroppedItemLists lists = CollectDroppedItems(world);
+hearth::Vector3 BesidePlayer(const InventoryController& inventory, int index) {
+  return Spread(DropStart(inventory), index);
+}
+
+bool QueueDroppedItems(hearth::World& world, const std::string& level, hearth::PreferencesBatch& batch,
+                       const DroppedItemLists* extra) {
+  DroppedItemLists lists = CollectDroppedItems(world);
+  if (extra != nullptr) {
+    lists.names.insert(lists.names.end(), extra->names.begin(), extra->names.end());
+    lists.counts.insert(lists.counts.end(), extra->counts.begin(), extra->counts.end());
+    lists.durabilities.insert(lists.durabilities.end(), extra->durabilities.begin(), extra->durabilities.end());
+    lists.positions.insert(lists.positions.end(), extra->positions.begin(), extra->positions.end());
+    lists.rotations.insert(lists.rotations.end(), extra->rotations.begin(), extra->rotations.end());
+  }
   const Keys keys(level);
   bool ok = PrefArrays::SetStringArray(keys.names, lists.names, batch);
   ok = PrefArrays::SetIntArray(keys.counts, lists.counts, batch) && ok;

@@ -28,9 +28,15 @@ struct DroppedItemLists {
 
 /// Every active pick-up that carries a dropped item.
 DroppedItemLists CollectDroppedItems(hearth::World& world);
-/// The five dropped-item arrays of `level` queued into `batch`; false when a value was refused
-/// (the caller takes the whole save back).
-bool QueueDroppedItems(hearth::World& world, const std::string& level, hearth::PreferencesBatch& batch);
+/// The five dropped-item arrays of `level` queued into `batch`, with the entries of `extra`
+/// (items that lie nowhere yet but are saved as lying on the ground) after the world's; false
+/// when a value was refused (the caller takes the whole save back).
+bool QueueDroppedItems(hearth::World& world, const std::string& level, hearth::PreferencesBatch& batch,
+                       const DroppedItemLists* extra = nullptr);
+/// Where the n-th of several items put beside the player starts: in front of the view as a
+/// drop of the player's own, on a grid so that they do not lie in one heap; the origin without
+/// a camera.
+hearth::Vector3 BesidePlayer(const InventoryController& inventory, int index);
 
 /// The most dropped items one restore puts back, whatever the store holds.
 inline constexpr int kMaxRestoredDroppedItems = 2048;

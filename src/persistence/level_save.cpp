@@ -77,16 +77,20 @@ float DefaultDurabilityOf(const ItemData& item) {
   return 0.0f;
 }
 
-// Tops up the saved stacks of the item, then fills entries while the bag has room, then the
-// hotbar's empty places, as the restore's first-fit adds would; what is left is returned.
+// Tops up the saved bag's stacks of the item, then fills new entries while the bag has room,
+// then tops up the hotbar's stacks and fills its empty places, as the restore's first-fit adds
+// would; what is left is returned.
 int KeepInSavedBag(const ItemData& item, int amount, std::size_t bagSize, Lists& lists) {
   const int stack = std::max(item.StackSize(), 1);
-  for (std::size_t i = 0; i < lists.inventoryNames.size() && amount > 0; ++i) {
-    if (lists.inventoryNames[i] != item.Name() || lists.inventoryCounts[i] >= stack) continue;
-    const int added = std::min(stack - lists.inventoryCounts[i], amount);
-    lists.inventoryCounts[i] += added;
-    amount -= added;
-  }
+  const auto topUp = [&](const std::vector<std::string>& names, std::vector<int>& counts) {
+    for (std::size_t i = 0; i < names.size() && amount > 0; ++i) {
+      if (names[i] != item.Name() || counts[i] >= stack) continue;
+      const int added = std::min(stack - counts[i], amount);
+      counts[i] += added;
+      amount -= added;
+    }
+  };
+  topUp(lists.inventoryNames, lists.inventoryCounts);
   while (amount > 0 && lists.inventoryNames.size() < bagSize) {
     const int added = std::min(stack, amount);
     lists.inventoryNames.push_back(item.Name());
@@ -95,6 +99,7 @@ int KeepInSavedBag(const ItemData& item, int amount, std::size_t bagSize, Lists&
     amount -= added;
   }
   if (HotbarRefuses(item.Name())) return amount;
+  topUp(lists.hotbarNames, lists.hotbarCounts);
   for (std::size_t i = 0; i < lists.hotbarNames.size() && amount > 0; ++i) {
     if (lists.hotbarNames[i] != LevelKeys::EmptyHolder) continue;
     const int added = std::min(stack, amount);
@@ -107,17 +112,31 @@ int KeepInSavedBag(const ItemData& item, int amount, std::size_t bagSize, Lists&
 }
 
 // What the player owns outside the holders (the ingredients of unfinished craft orders) is
-// saved as if it were back in the bag, so a level left before they finish loses none of it.
-void AddPendingItems(InventoryController& inventory, Lists& lists) {
+// saved as if it were back in the bag, so a level left before they finish loses none of it;
+// what the saved bag and hotbar have no room for is saved as lying beside the player, as a
+// refund with no room would be dropped. Answers those entries.
+DroppedItemLists AddPendingItems(InventoryController& inventory, Lists& lists) {
+  DroppedItemLists beside;
   std::vector<PendingItems> pending;
   inventory.CollectPendingItems.Send(pending);
   for (const PendingItems& entry : pending) {
     if (entry.item == nullptr || entry.amount <= 0) continue;
-    const int left = KeepInSavedBag(*entry.item, entry.amount, inventory.m_InventoryCollection.size(), lists);
+    int left = KeepInSavedBag(*entry.item, entry.amount, inventory.m_InventoryCollection.size(), lists);
+    const int stack = std::max(entry.item->StackSize(), 1);
+    while (left > 0 && inventory.CanLieInWorld(*entry.item)) {
+      const int count = std::min(stack, left);
+      beside.names.push_back(entry.item->Name());
+      beside.counts.push_back(count);
+      beside.durabilities.push_back(DefaultDurabilityOf(*entry.item));
+      beside.positions.push_back(BesidePlayer(inventory, static_cast<int>(beside.names.size()) - 1));
+      beside.rotations.push_back(hearth::Quaternion::Identity());
+      left -= count;
+    }
     if (left > 0)
-      hearth::Log::Warning("[InventoryController] - The saved bag has no room for " + std::to_string(left) + " x " +
+      hearth::Log::Warning("[InventoryController] - The save has no place for " + std::to_string(left) + " x " +
                            entry.item->Name() + " of an unfinished craft order.");
   }
+  return beside;
 }
 
 // One save's writes, queued; a single refused value spoils the whole save, so that the
@@ -145,7 +164,9 @@ class SaveWriter {
   void Position(const std::string& key, hearth::Vector3 value) {
     m_Ok = PrefArrays::SetVector3(key, value, m_Batch) && m_Ok;
   }
-  void DroppedItems(hearth::World& world) { m_Ok = QueueDroppedItems(world, m_Level, m_Batch) && m_Ok; }
+  void DroppedItems(hearth::World& world, const DroppedItemLists& extra) {
+    m_Ok = QueueDroppedItems(world, m_Level, m_Batch, &extra) && m_Ok;
+  }
 
   // A refused value takes back this save's writes, and only these.
   bool Finish() {
@@ -239,7 +260,7 @@ bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
   }
   hearth::World& world = inventory.GetWorld();
   Lists lists = CollectLists(inventory);
-  AddPendingItems(inventory, lists);
+  const DroppedItemLists pendingBeside = AddPendingItems(inventory, lists);
   SaveWriter out(batch, inventory.SceneName);
   WriteAnvil(world, out);
   const std::vector<SmeltingStation*> stations = FindSmeltingStations(world);
@@ -247,7 +268,7 @@ bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
   if (kind == LevelSaveKind::Full) WritePlayer(world, inventory, out);
   WriteLists(lists, out);
   // With the bag, in the same batch: a dropped item is either on the ground or in the bag.
-  out.DroppedItems(world);
+  out.DroppedItems(world, pendingBeside);
   return out.Finish();
 }
 

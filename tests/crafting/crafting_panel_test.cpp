@@ -493,4 +493,25 @@ TEST_F(CraftingPanel, AnUnfinishedOrdersJewelsGoBackToTheWallet) {
   EXPECT_EQ(Count("Gunpowder"), 4);
 }
 
+// With no room in the saved bag or hotbar, a running order's ingredients are saved as lying
+// beside the player and found there on return.
+TEST_F(CraftingPanel, IngredientsTheSavedBagHasNoRoomForLieBesideThePlayerOnReturn) {
+  Give("Wood", 9);
+  Order("Weapons", "Wooden Club", 3);
+  while (Bag().TryAddItem("Stone", 1)) {
+  }
+  while (Container("Hotbar").TryAddItem("Stone", 1)) {
+  }
+  Inventory().GetInventoryItem();
+  ASSERT_TRUE(world.LoadSceneNow("select"));
+  Run(0.2);
+  ASSERT_TRUE(world.LoadSceneNow("forest2"));
+  Run(1);
+  int wood = Count("Wood") + Container("Hotbar").GetItemCount("Wood");
+  for (Emberwild::ItemPickup* pickup : hearth::FindObjectsOfType<Emberwild::ItemPickup>())
+    if (pickup->ItemToAdd && pickup->ItemToAdd->Name() == "Wood") wood += pickup->ItemToAdd->CurrentInStack();
+  EXPECT_EQ(wood, 9);
+  EXPECT_EQ(Count("Wood"), 0);
+}
+
 }  // namespace
