@@ -689,6 +689,7 @@ void SoakRunner::RunAction(Action& action) {
   AllowCrafting(World(), action.allowed);
   const Totals before = soak::ItemTotals(World());
   const bool aliveBefore = Alive(World());
+  const nlohmann::json diedBefore = Section(World(), "death")["timeOfDeath"];
   nlohmann::json storedBeforeStart;
   std::multiset<std::string> piecesBeforeStart;
   std::vector<int> stonesBeforeStart;
@@ -712,6 +713,8 @@ void SoakRunner::RunAction(Action& action) {
   const Totals after = soak::ItemTotals(World());
   // A death empties the bag by rule (what is kept stays; the check of that is the game tests').
   if (aliveBefore && !Alive(World())) action.allowed.anyDecrease = true;
+  // A long step may hold a death and the return after it: alive at both ends, the bag emptied.
+  if (Section(World(), "death")["timeOfDeath"] != diedBefore) action.allowed.anyDecrease = true;
   if (const std::string jewels = soak::CheckJewels(World()); !jewels.empty()) Violation("jewels: " + jewels);
   switch (action.check) {
     case Action::Check::Items:
