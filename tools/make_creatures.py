@@ -6,7 +6,8 @@
                                  and the creature groups of content/scenes/forest2.json and snow.json
 
 The figure is a handful of low-poly shapes hung on pivots (hips, shoulders, trunk) that the
-creature's CreatureBody poses from its animator; each shape is also a hit box.
+creature's CreatureBody poses from its animator. Three hit boxes take the blows: the head
+(twice the damage), the body with the arms, and the legs (half).
 """
 import json
 import os
@@ -39,6 +40,21 @@ def part(name, shape, size, color, position, multiplier, collider):
 
 def box(name, size, color, position, multiplier):
     return part(name, "Box", size, color, position, multiplier, {"type": "BoxCollider", "m_Size": size})
+
+
+def shape(name, kind, size, color, position):
+    """A shape that is only seen: the physics follows every struck shape each frame, so the
+    swinging limbs and the trimmings carry none."""
+    return {"name": name, "layer": CREATURE_LAYER, "transform": {"position": position},
+            "components": [{"type": "MeshFilter", "m_Shape": kind, "m_Size": size, "m_Segments": 6},
+                           {"type": "MeshRenderer", "m_Color": color}]}
+
+
+def hit_box(name, size, position, multiplier):
+    """A struck volume with nothing to draw."""
+    return {"name": name, "layer": CREATURE_LAYER, "transform": {"position": position},
+            "components": [{"type": "BoxCollider", "m_Size": size},
+                           {"type": "HitBox", "m_DamageMultiplier": multiplier, "NoRig": True}]}
 
 
 def pivot(name, position, children):
@@ -76,18 +92,22 @@ def cannibal():
     head = part("Head", "Sphere", [0.34, 0.36, 0.34], SKIN, [0, 0.88, 0], 2,
                 {"type": "SphereCollider", "m_Radius": 0.18})
     trunk = pivot("Trunk", [0, 0.95, 0], [
-        box("Body", [0.5, 0.7, 0.28], CLOTH, [0, 0.35, 0], 1),
-        box("Paint", [0.52, 0.08, 0.3], PAINT, [0, 0.55, 0], 1),
+        # The body's box takes the arms hanging beside it too.
+        part("Body", "Box", [0.5, 0.7, 0.28], CLOTH, [0, 0.35, 0], 1,
+             {"type": "BoxCollider", "m_Size": [0.84, 0.7, 0.3]}),
+        shape("Paint", "Box", [0.52, 0.08, 0.3], PAINT, [0, 0.55, 0]),
         head,
-        pivot("Left Arm", [-0.33, 0.65, 0], [box("Left Arm Shape", [0.15, 0.68, 0.15], SKIN, [0, -0.33, 0], 0.5)]),
+        pivot("Left Arm", [-0.33, 0.65, 0], [shape("Left Arm Shape", "Box", [0.15, 0.68, 0.15], SKIN, [0, -0.33, 0])]),
         pivot("Right Arm", [0.33, 0.65, 0], [
-            box("Right Arm Shape", [0.15, 0.68, 0.15], SKIN, [0, -0.33, 0], 0.5),
+            shape("Right Arm Shape", "Box", [0.15, 0.68, 0.15], SKIN, [0, -0.33, 0]),
             {"name": "Club", "transform": {"position": [0, -0.72, 0.12], "euler": [80, 0, 0]},
              "components": [{"type": "MeshFilter", "m_Shape": "Cylinder", "m_Size": [0.09, 0.6, 0.09], "m_Segments": 5},
                             {"type": "MeshRenderer", "m_Color": [0.3, 0.2, 0.12]}]}])])
     figure = pivot("Figure", [0, 0, 0], [
-        pivot("Left Leg", [-0.13, 0.95, 0], [box("Left Leg Shape", [0.2, 0.92, 0.2], CLOTH, [0, -0.47, 0], 0.5)]),
-        pivot("Right Leg", [0.13, 0.95, 0], [box("Right Leg Shape", [0.2, 0.92, 0.2], CLOTH, [0, -0.47, 0], 0.5)]),
+        pivot("Left Leg", [-0.13, 0.95, 0], [shape("Left Leg Shape", "Box", [0.2, 0.92, 0.2], CLOTH, [0, -0.47, 0])]),
+        pivot("Right Leg", [0.13, 0.95, 0], [shape("Right Leg Shape", "Box", [0.2, 0.92, 0.2], CLOTH, [0, -0.47, 0])]),
+        # Both legs in one volume that stays put while they swing.
+        hit_box("Legs", [0.48, 0.92, 0.3], [0, 0.47, 0], 0.5),
         trunk])
     root = "/Cannibal"
     return {"name": "Cannibal", "tag": "Creature", "layer": CREATURE_LAYER, "components": [

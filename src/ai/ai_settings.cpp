@@ -58,10 +58,30 @@ void AISettings::Update() {
   hearth::GameObject* target = Player();
   if (target == nullptr) return;
   hearth::Transform& transform = GetTransform();
-  if (!(hearth::Distance(target->GetTransform().Position(), transform.Position()) < kSenseRange)) return;
+  const bool near = hearth::Distance(target->GetTransform().Position(), transform.Position()) < kSenseRange;
+  SetDormant(!near);
+  if (!near) return;
   m_Movement.Update(transform);
   m_Detection.Update(*m_Brain);
   m_Vitals.Update(*m_Brain);
+}
+
+void AISettings::SetDormant(bool dormant) {
+  if (dormant == m_Dormant) return;
+  m_Dormant = dormant;
+  // Far off the legs and the animator rest too, so a distant creature costs next to nothing;
+  // the walk it was on is taken up again when the player comes back within range.
+  hearth::NavMeshAgent* agent = m_Movement.Agent();
+  if (hearth::Animator* animator = m_Animation.Animator()) animator->SetEnabled(!dormant);
+  if (agent == nullptr) return;
+  if (dormant) {
+    m_ResumeWalk = agent->HasPath() || agent->PathPending();
+    m_ResumeDestination = agent->Destination();
+    agent->SetEnabled(false);
+    return;
+  }
+  agent->SetEnabled(true);
+  if (m_ResumeWalk) agent->SetDestination(m_ResumeDestination);
 }
 
 // ---------------------------------------------------------------- animation events

@@ -41,6 +41,10 @@ class AISettings : public AIBehaviour {
   /// The object carrying the player's vitals; null while there is none.
   hearth::GameObject* Player();
 
+  /// Whether the player is `kSenseRange` or more away: the navigation agent and the animator
+  /// are then switched off as well.
+  bool IsDormant() const { return m_Dormant; }
+
   /// The attack clip's hit frame: a blow to the chased target when it is in reach and in front.
   void OnAnimationDamage();
   /// The attack clip's sound frame.
@@ -51,7 +55,12 @@ class AISettings : public AIBehaviour {
   void Update() override;
 
  private:
+  void SetDormant(bool dormant);
+
   EntityAnimation m_Animation;
+  bool m_Dormant = false;
+  bool m_ResumeWalk = false;
+  hearth::Vector3 m_ResumeDestination;
   hearth::Ref<AIBrain> m_Brain;
   hearth::Ref<hearth::GameObject> player;
 };

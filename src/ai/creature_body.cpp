@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/ai_settings.h"
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/time.h"
+#include "hub/game_controller.h"
+#include "hub/player_event_handler.h"
 
 namespace Emberwild::AI {
 
@@ -25,8 +28,12 @@ HEARTH_REGISTER(CreatureBody) {
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
-void Pitch(const hearth::Ref<hearth::Transform>& limb, float degrees) {
-  if (limb) limb->SetLocalEulerAngles({degrees, 0, 0});
+// A limb is turned only when its angle changes: each turn moves the hit boxes below it,
+// which the physics then has to follow.
+void Pitch(const hearth::Ref<hearth::Transform>& limb, float degrees, float& written) {
+  if (!limb || std::fabs(degrees - written) < 0.05f) return;
+  written = degrees;
+  limb->SetLocalEulerAngles({degrees, 0, 0});
 }
 }  // namespace
 
@@ -37,6 +44,12 @@ void CreatureBody::Start() {
 }
 
 void CreatureBody::LateUpdate() {
+  // Far off, as its senses do, the body stands still.
+  if (const PlayerEventHandler* player = GameController::LocalPlayer();
+      player != nullptr && !(hearth::Distance(player->GetTransform().Position(), GetTransform().Position()) < AISettings::kSenseRange)) {
+    m_LastPosition = GetTransform().Position();
+    return;
+  }
   const float dt = hearth::Time::DeltaTime();
   const hearth::Vector3 position = GetTransform().Position();
   hearth::Vector3 moved = position - m_LastPosition;
@@ -50,9 +63,9 @@ void CreatureBody::LateUpdate() {
   m_Phase = std::fmod(m_Phase + distance * m_StridesPerUnit * kTwoPi, kTwoPi);
   const float full = m_FullStrideSpeed > 0 ? m_FullStrideSpeed : 1;
   const float swing = dead ? 0 : std::clamp(speed / full, 0.0f, 1.0f) * m_StrideAngle * std::sin(m_Phase);
-  Pitch(m_LeftLeg, swing);
-  Pitch(m_RightLeg, -swing);
-  Pitch(m_LeftArm, -swing * 0.8f);
+  Pitch(m_LeftLeg, swing, m_Written[0]);
+  Pitch(m_RightLeg, -swing, m_Written[1]);
+  Pitch(m_LeftArm, -swing * 0.8f, m_Written[2]);
 
   // The swing of the attack clip: raised behind, brought down through the hit frame.
   float rightArm = swing * 0.8f;
@@ -60,16 +73,16 @@ void CreatureBody::LateUpdate() {
     const float t = std::clamp(m_Animator->NormalizedTime(0), 0.0f, 1.0f);
     rightArm = t < 0.4f ? -150 * (t / 0.4f) : -150 + 190 * ((t - 0.4f) / 0.6f);
   }
-  Pitch(m_RightArm, rightArm);
+  Pitch(m_RightArm, rightArm, m_Written[3]);
 
   const float flinch = m_Animator && m_Animator->LayerCount() > 1 && m_Animator->CurrentClip(1) == "Flinch"
                            ? m_Animator->GetLayerWeight(1) * 25 * (1 - std::clamp(m_Animator->NormalizedTime(1), 0.0f, 1.0f))
                            : 0;
-  Pitch(m_Trunk, -flinch);
+  Pitch(m_Trunk, -flinch, m_Written[4]);
 
   if (dead && m_FallTime > 0) m_Fallen = std::min(1.0f, m_Fallen + dt / m_FallTime);
   else if (dead) m_Fallen = 1;
-  Pitch(m_Figure, -90 * m_Fallen);
+  Pitch(m_Figure, -90 * m_Fallen, m_Written[5]);
 }
 
 }  // namespace Emberwild::AI

@@ -41,6 +41,8 @@ class CreatureBody : public hearth::Behaviour {
   hearth::Vector3 m_LastPosition;
   float m_Phase = 0;
   float m_Fallen = 0;
+  // The angles last given to the legs, the arms, the trunk and the figure.
+  float m_Written[6] = {0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace Emberwild::AI

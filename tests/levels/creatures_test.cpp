@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "ai/ai_brain.h"
+#include "ai/ai_settings.h"
 #include "ai/attack.h"
 #include "ai/chase.h"
 #include "ai/creature_body.h"
 #include "ai/creature_death.h"
 #include "atmosphere/time_of_day.h"
+#include "hearth/animator.h"
 #include "hearth/game_object.h"
 #include "hearth/log.h"
 #include "hearth/resources.h"
@@ -104,6 +106,32 @@ TEST_F(CreaturesTest, ACannibalThatSeesThePlayerChasesThenStrikesTwentyFiveABlow
   for (float delta : taken) EXPECT_FLOAT_EQ(delta, -25);
   EXPECT_LT(hub->Health.Get(), 100);
   EXPECT_EQ(log.Count(hearth::LogLevel::Error), 0u);
+}
+
+TEST_F(CreaturesTest, FromAHundredUnitsTheLegsAndTheAnimatorRestAndTakeUpTheWalkOnReturn) {
+  hearth::GameObject& creature = Spawn({0, 0, 30}, 180);
+  auto* agent = creature.GetComponent<hearth::NavMeshAgent>();
+  auto* settings = creature.GetComponent<AISettings>();
+  RunFor(0.5);
+  ASSERT_TRUE(agent->IsEnabled());
+  ASSERT_TRUE(agent->HasPath() || agent->PathPending()) << "on its patrol";
+  const Vector3 destination = agent->Destination();
+
+  player->GetTransform().SetPosition({0, 0, -75});
+  RunFor(0.5);
+  EXPECT_TRUE(settings->IsDormant());
+  EXPECT_FALSE(agent->IsEnabled());
+  EXPECT_FALSE(creature.GetComponent<hearth::Animator>()->IsEnabled());
+  const Vector3 resting = creature.GetTransform().Position();
+  RunFor(1);
+  EXPECT_EQ(creature.GetTransform().Position(), resting);
+
+  player->GetTransform().SetPosition({0, 0, -60});
+  RunFor(0.2);
+  EXPECT_FALSE(settings->IsDormant());
+  EXPECT_TRUE(agent->IsEnabled());
+  EXPECT_TRUE(creature.GetComponent<hearth::Animator>()->IsEnabled());
+  EXPECT_LT(hearth::Distance(agent->Destination(), destination), 0.5f);
 }
 
 TEST_F(CreaturesTest, AKilledCannibalSendsItsDeathStopsAndFalls) {
