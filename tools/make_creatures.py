@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the creatures' content: the cannibal template, its goal and action assets, its sounds.
 
-    tools/make_creatures.py      rewrites content/templates/Creatures/Cannibal.json,
+    tools/make_creatures.py      rewrites content/templates/Creatures/Cannibal*.json,
                                  content/assets/AI/*.json and content/assets/Audio/Creatures/*.json,
                                  and the creature groups of content/scenes/forest2.json and snow.json
 
@@ -88,13 +88,24 @@ ANIMATOR = {"type": "Animator", "m_Controller": {
             {"m_From": "Flinch", "m_To": "Still", "m_HasExitTime": True, "m_ExitTime": 1}]}]}}
 
 
-def cannibal():
+def item(name, count):
+    return {"m_Random": False, "m_CustomName": name, "m_StackSize": count}
+
+
+# What a body holds: meat, a bone, cloth and one random item of the database.
+BODY_LOOT = [item("Raw Meat", 2), item("Bone", 1), item("Cloth", 1),
+             {"m_Random": True, "m_CustomName": "", "m_StackSize": 1}]
+
+
+def cannibal(name="Cannibal", loot=BODY_LOOT, corpse_time=30):
+    body = part("Body", "Box", [0.5, 0.7, 0.28], CLOTH, [0, 0.35, 0], 1,
+                {"type": "BoxCollider", "m_Size": [0.84, 0.7, 0.3]})
+    body["components"].append({"type": "LootObject", "m_Capacity": len(loot), "m_InitialItems": loot})
     head = part("Head", "Sphere", [0.34, 0.36, 0.34], SKIN, [0, 0.88, 0], 2,
                 {"type": "SphereCollider", "m_Radius": 0.18})
     trunk = pivot("Trunk", [0, 0.95, 0], [
         # The body's box takes the arms hanging beside it too.
-        part("Body", "Box", [0.5, 0.7, 0.28], CLOTH, [0, 0.35, 0], 1,
-             {"type": "BoxCollider", "m_Size": [0.84, 0.7, 0.3]}),
+        body,
         shape("Paint", "Box", [0.52, 0.08, 0.3], PAINT, [0, 0.55, 0]),
         head,
         pivot("Left Arm", [-0.33, 0.65, 0], [shape("Left Arm Shape", "Box", [0.15, 0.68, 0.15], SKIN, [0, -0.33, 0])]),
@@ -109,8 +120,8 @@ def cannibal():
         # Both legs in one volume that stays put while they swing.
         hit_box("Legs", [0.48, 0.92, 0.3], [0, 0.47, 0], 0.5),
         trunk])
-    root = "/Cannibal"
-    return {"name": "Cannibal", "tag": "Creature", "layer": CREATURE_LAYER, "components": [
+    root = "/" + name
+    return {"name": name, "tag": "Creature", "layer": CREATURE_LAYER, "components": [
         {"type": "AIEventHandler"},
         {"type": "EntityVitals", "m_HurtAudio": sounds(["Hurt 1", "Hurt 2"])},
         {"type": "Rigidbody", "m_IsKinematic": True, "m_UseGravity": False},
@@ -129,14 +140,17 @@ def cannibal():
          "m_AudioSource": {"ref": root, "component": "AudioSource"},
          "m_AttackSounds": sounds(["Grunt 1", "Grunt 2"])},
         {"type": "AIAnimator", "m_Animator": {"ref": root, "component": "Animator"}},
-        {"type": "CreatureDeath", "m_CorpseTime": 30},
+        # A searched body lies a while: the snow's carry samples worth coming back for.
+        {"type": "CreatureDeath", "m_CorpseTime": corpse_time},
         {"type": "CreatureBody",
          "m_Figure": {"ref": root + "/Figure", "component": "Transform"},
          "m_Trunk": {"ref": root + "/Figure/Trunk", "component": "Transform"},
          "m_LeftLeg": {"ref": root + "/Figure/Left Leg", "component": "Transform"},
          "m_RightLeg": {"ref": root + "/Figure/Right Leg", "component": "Transform"},
          "m_LeftArm": {"ref": root + "/Figure/Trunk/Left Arm", "component": "Transform"},
-         "m_RightArm": {"ref": root + "/Figure/Trunk/Right Arm", "component": "Transform"}}],
+         "m_RightArm": {"ref": root + "/Figure/Trunk/Right Arm", "component": "Transform"}},
+        # The body opens as a loot container once the creature is dead.
+        {"type": "LootOnDeath", "m_LootContainer": {"ref": root + "/Figure/Trunk/Body", "component": "LootObject"}}],
         "children": [figure]}
 
 
@@ -160,8 +174,9 @@ def place_groups():
             data = json.load(source)
         objects = [o for o in data["objects"] if not o["name"].startswith("Creature Group ")]
         at = next((i for i, o in enumerate(objects) if o["name"] == "World Save"), len(objects))
+        prefab = "Creatures/Cannibal Snow" if scene == "snow" else "Creatures/Cannibal"
         made = [{"name": "Creature Group " + name, "transform": {"position": position},
-                 "components": [{"type": "AIGroup", "m_Prefabs": ["Creatures/Cannibal"], "m_GroupRadius": radius,
+                 "components": [{"type": "AIGroup", "m_Prefabs": [prefab], "m_GroupRadius": radius,
                                  "m_MaxCount": count, "m_SpawnMode": mode, "m_SpawnInterval": interval}]}
                 for name, position, mode, count, radius, interval in groups]
         data["objects"] = objects[:at] + made + objects[at:]
@@ -172,6 +187,9 @@ def place_groups():
 def main():
     place_groups()
     write("templates/Creatures/Cannibal.json", cannibal())
+    # The snow's cannibals carry the pathogen samples its task asks for.
+    write("templates/Creatures/Cannibal Snow.json", cannibal(
+        "Cannibal Snow", BODY_LOOT + [item("Pathogen", 4)], corpse_time=180))
     write("assets/AI/Kill Player.json", {"type": "KillPlayer", "m_PriorityRange": [0, 20]})
     write("assets/AI/Avoid Player.json", {"type": "AvoidPlayer", "m_PriorityRange": [0, 30]})
     write("assets/AI/Satisfy Hunger.json", {"type": "SatisfyHunger", "m_PriorityRange": [0, 15]})

@@ -21,6 +21,7 @@
 #include "hub/hit_box.h"
 #include "hub/player_event_handler.h"
 #include "levels/ai_group.h"
+#include "world/loot_object.h"
 #include "player/player_vitals.h"
 #include "world/loot_object.h"
 #include "support/game_content.h"
@@ -168,6 +169,24 @@ TEST_F(CreaturesTest, AKilledCannibalsBodyCanBeSearchedAndALivingOneCannot) {
   EXPECT_TRUE(creature.GetComponent<CreatureDeath>()->IsDead());
   EXPECT_TRUE(loot->IsEnabled());
   EXPECT_EQ(loot->ItemHolders().size(), 4u);
+}
+
+TEST_F(CreaturesTest, ASnowCannibalsBodyCarriesPathogenSamplesForTheSnowTask) {
+  const hearth::ObjectTemplate* snow = world.GetResources().LoadTemplate("Creatures/Cannibal Snow");
+  ASSERT_NE(snow, nullptr);
+  hearth::GameObject* creature = hearth::Instantiate(*snow, Vector3{0, 0, 30}, hearth::Quaternion::Identity());
+  ASSERT_NE(creature, nullptr);
+  RunFor(0.5);
+  auto* loot = creature->GetComponentInChildren<LootObject>(true);
+  ASSERT_NE(loot, nullptr);
+  ASSERT_FALSE(loot->m_InitialItems.empty());
+  EXPECT_EQ(loot->m_InitialItems.back().m_CustomName, "Pathogen");
+  EXPECT_EQ(loot->m_InitialItems.back().m_StackSize, 4);
+  EXPECT_EQ(loot->m_Capacity, static_cast<int>(loot->m_InitialItems.size()));
+  EXPECT_FALSE(loot->IsEnabled());
+  creature->GetComponent<EntityEventHandler>()->ChangeHealth.Try(emberwild_test::HealthChange(-1000));
+  EXPECT_TRUE(loot->IsEnabled());
+  EXPECT_EQ(log.Count(hearth::LogLevel::Error), 0u);
 }
 
 TEST_F(CreaturesTest, ANightGroupFillsAtItsStartAndTopsUpOnlyFromBehindThePlayerToItsMaximum) {
