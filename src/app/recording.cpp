@@ -177,10 +177,10 @@ bool ReadRecordingStart(std::istream& script, RecordingStart& start, std::string
     }
     if (words[0] == "frame") break;
     int width = 0, height = 0;
+    // The last size before the first frame: the window's, after the size the game started with.
     if (words[0] == "screen" && words.size() == 3 && ParseSize(words[1] + "x" + words[2], width, height)) {
       start.width = width;
       start.height = height;
-      break;
     }
   }
   if (!recording) error = "this is no recording: its first command is not 'recording' (a recording's start)";

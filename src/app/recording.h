@@ -28,7 +28,7 @@ inline constexpr int kRecordingVersion = 1;
 
 /// What the start of a recording says, read before a window opens for it.
 struct RecordingStart {
-  int width = 0;   ///< the window of its first `screen` before its first frame, 16 to 8192 (0: none)
+  int width = 0;   ///< the window of its last `screen` before its first frame, 16 to 8192 (0: none)
   int height = 0;
 };
 /// The lines of `script` up to its first `frame` (no more than kRecordingStartLines): false

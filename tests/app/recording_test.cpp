@@ -403,6 +403,8 @@ TEST(RecordingReplayTest, TheStartOfARecordingIsReadBeforeTheWindowOpens) {
   };
   const std::vector<Case> cases = {
       {"# a comment\n\nrecording 1\nseed 2\nscreen 800 600\nframe 0.1\n", true, 800, 600},
+      {"recording 1\nscreen 1280 720\nload forest2\nscreen 640 360\nframe 0.1\n", true, 640, 360},
+      {"recording 1\nscreen 640 360\nscreen 9 9\nframe 0.1\n", true, 640, 360},
       {"recording 1\nframe 0.1\nscreen 800 600\n", true, 0, 0},  // after the first frame: not the start
       {"recording 1\nscreen 9 9\n", true, 0, 0},                 // smaller than a window is
       {"recording 1\nscreen 800 \"600\n", true, 0, 0},
