@@ -94,7 +94,7 @@ class Session {
 
   const std::filesystem::path& DataDir() const { return m_DriverOptions.dataDir; }
 
-  bool Load(const std::string& scene) { return m_Driver->RunLine("load " + scene, 0); }
+  bool Load(const std::string& scene) { return m_Driver->RunLine("load " + QuotedWord(scene), 0); }
   bool RunScript(const std::string& path, std::string& error) {
     std::ifstream file(path);
     if (!file) {
@@ -368,7 +368,12 @@ int RunGame(const FrontEndOptions& options) {
   if (!recording.Start(session, options.seed, error)) return Fail("--record: " + error);
   const std::string scene = options.scene.empty() ? "boot" : options.scene;
   recording.Load(scene);
-  if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
+  if (!session.Load(scene)) {
+    // A scene that does not load is a session gone wrong: its recording is kept and named.
+    recording.Log({{hearth::LogLevel::Error, "cannot load the scene '" + scene + "'"}});
+    recording.End(session.World());
+    return Fail("cannot load the scene '" + scene + "'");
+  }
   if (hearth::Camera::Main() == nullptr)
     std::cerr << "emberwild: the scene '" << scene << "' has no camera; try --scene forest2\n";
 

@@ -246,6 +246,22 @@ TEST_F(RecordingTest, AnUnaskedSessionIsKeptOnlyWhenItLoggedAnError) {
             std::string::npos);
   // The error was the stand-in's, not the game's: the replay reaches the same state.
   EXPECT_EQ(PlayFile(script).exit, app::kDriverOk);
+
+  // A scene that does not load ends the session at once; its recording is kept and named,
+  // and its replay fails where the window failed.
+  fs::remove_all(sessions);
+  options.scene = "no such scene";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app::RunGame(options), app::kDriverError);
+  const std::string failed = testing::internal::GetCapturedStderr();
+  fs::path lost;
+  for (const auto& entry : fs::directory_iterator(sessions))
+    if (entry.path().extension() == ".ews") lost = entry.path();
+  ASSERT_FALSE(lost.empty()) << failed;
+  EXPECT_NE(failed.find("the recording of this session is kept at " + lost.string()), std::string::npos) << failed;
+  const Replay replay = PlayFile(lost);
+  EXPECT_EQ(replay.exit, app::kDriverError);
+  EXPECT_NE(replay.Error().find("load: cannot load scene 'no such scene'"), std::string::npos) << replay.Error();
 }
 
 // ---------------------------------------------------------------- a crash
