@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ai/creature_fixture.h"
+#include "ai/attack.h"
 #include "ai/feeding.h"
 #include "ai/flee.h"
 #include "ai/patrol.h"
@@ -155,6 +156,41 @@ TEST(PointBased, TheNextPointIsAnotherOneInOrderOrAtRandomAndASinglePointStays) 
   points.m_PointPositions.resize(1);
   points.ChangePatrolPoint();
   EXPECT_EQ(points.m_CurrentIndex, 0);
+}
+
+}  // namespace
+}  // namespace Emberwild::AI
+
+namespace Emberwild::AI {
+namespace {
+
+TEST_F(ActionsTest, AnAttackRunsOutItsSwingFacingATargetThatSteppedAwayThenEnds) {
+  auto& attack = Asset<Actions::Attack>();
+  brain.m_AvailableActions = {&attack};  // and no goal: the brain runs nothing, the test does
+  world.Step(kFrame);
+  brain.AvailableActions()[0]->OnStart(brain);
+  auto& swing = static_cast<Actions::Attack&>(*brain.AvailableActions()[0]);
+  PutPlayer({0, 0, 1.2f});
+  RunFor(0.3);
+  ASSERT_TRUE(settings.Detection().HasTarget());
+  ASSERT_TRUE(swing.CanActivate(brain));
+  settings.m_Detection.LastChasedTarget = &player;
+  swing.Activate(brain);
+  swing.OnUpdate(brain);
+  const float swungAt = hearth::Time::Now();
+  EXPECT_FLOAT_EQ(swing.m_NextTimeCanAttack, swungAt + 0.8f);
+
+  // Out of the attack distance, off to the side: the swing still runs and the creature turns.
+  PutPlayer({3, 0, 0.5f});
+  for (int i = 0; i < 30; ++i) {
+    world.Step(kFrame);
+    ASSERT_TRUE(swing.StillValid(brain)) << "frame " << i;
+    swing.OnUpdate(brain);
+  }
+  EXPECT_GT(creature.GetTransform().Forward().x, 0.5f) << "turned towards the player";
+  while (!(hearth::Time::Now() > swing.m_NextTimeCanAttack)) world.Step(kFrame);
+  EXPECT_FALSE(swing.StillValid(brain));
+  EXPECT_FALSE(swing.IsDone(brain)) << "an attack never reports completion in play";
 }
 
 }  // namespace

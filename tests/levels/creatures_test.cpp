@@ -249,6 +249,22 @@ TEST_F(CreaturesTest, AGroupByDayOrAheadOfThePlayerSpawnsNothing) {
   }
 }
 
+TEST_F(CreaturesTest, ATemplateWithoutAHubIsSpawnedAtEveryIntervalButNeverCounted) {
+  content.Write("templates/Creatures/Scarecrow.json", R"({ "name": "Scarecrow" })");
+  const hearth::ObjectTemplate* scarecrow = world.GetResources().LoadTemplate("Creatures/Scarecrow");
+  ASSERT_NE(scarecrow, nullptr);
+  hearth::GameObject& place = world.CreateGameObject("Group");
+  place.GetTransform().SetPosition({0, 0, -40});
+  auto* group = place.AddComponent<AIGroup>();
+  group->m_Prefabs = {hearth::TemplateRef{scarecrow}};
+  group->m_MaxCount = 1;
+  group->m_SpawnMode = SpawnMode::AllDay;
+  group->m_SpawnInterval = 1;
+  RunFor(3.6);
+  EXPECT_TRUE(group->m_AliveAgents.empty());
+  EXPECT_EQ(place.GetTransform().ChildCount(), 4) << "one at the start and one a second after";
+}
+
 TEST_F(CreaturesTest, ResettingTwiceLeavesOneCannibalPerPoint) {
   hearth::GameObject& resetter = world.CreateGameObject("Resetter");
   auto* reset = resetter.AddComponent<CannibalResetter>();
