@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
-#include "ai/creature_fixture.h"
 #include "ai/attack.h"
+#include "ai/chase.h"
+#include "ai/creature_fixture.h"
 #include "ai/feeding.h"
 #include "ai/flee.h"
 #include "ai/patrol.h"
 #include "framework/audio_utils.h"
+#include "hearth/audio.h"
 #include "hearth/time.h"
 #include "hearth/transform.h"
 #include "hub/game_controller.h"
@@ -191,6 +194,46 @@ TEST_F(ActionsTest, AnAttackRunsOutItsSwingFacingATargetThatSteppedAwayThenEnds)
   while (!(hearth::Time::Now() > swing.m_NextTimeCanAttack)) world.Step(kFrame);
   EXPECT_FALSE(swing.StillValid(brain));
   EXPECT_FALSE(swing.IsDone(brain)) << "an attack never reports completion in play";
+}
+
+}  // namespace
+}  // namespace Emberwild::AI
+
+namespace Emberwild::AI {
+namespace {
+
+TEST(Chase, ScreamsAtTheStartOnlyFromAfarAndABlockedCreatureTurnsWithoutRunningOrScreaming) {
+  struct Case {
+    Vector3 player;
+    bool initialScream;
+  };
+  for (const Case c : {Case{{2, 0, 1}, false}, Case{{4, 0, 3}, true}}) {
+    SCOPED_TRACE(c.initialScream ? "from afar" : "close by");
+    hearth::Audio::Reset();
+    CreatureScene scene;
+    hearth::AudioClip initial, running;
+    initial.m_File = "i";
+    running.m_File = "s";
+    scene.creature.AddComponent<hearth::AudioSource>();
+    auto& chase = scene.Asset<Actions::Chase>();
+    chase.m_InitialScreamAudio.m_Sounds = {&initial};
+    chase.m_ScreamingAudio.m_Sounds = {&running};
+    scene.brain.m_AvailableActions = {&scene.Asset<Actions::Attack>(), &chase};
+    scene.brain.m_AvailableGoals = {&scene.Asset<Goals::KillPlayer>()};
+    scene.settings.m_Detection.m_ViewAngle = 180;
+    scene.PutPlayer(c.player);
+    scene.RunFor(1.5);
+
+    ASSERT_FALSE(scene.brain.ActionQueue().empty());
+    ASSERT_TRUE(scene.brain.ActionQueue().front()->Is<Actions::Chase>());
+    std::string played;
+    for (const hearth::SoundPlay& sound : hearth::Audio::Played()) played += sound.file;
+    EXPECT_EQ(played, c.initialScream ? "i" : "") << "no running scream while it stands";
+    // With no legs to run on it stands, turned towards its target.
+    const Vector3 toPlayer = (c.player - scene.creature.GetTransform().Position()).Normalized();
+    EXPECT_GT(hearth::Dot(scene.creature.GetTransform().Forward(), toPlayer), 0.95f);
+  }
+  hearth::Audio::Reset();
 }
 
 }  // namespace
