@@ -126,7 +126,9 @@ def cannibal(name="Cannibal", loot=BODY_LOOT, corpse_time=30):
         {"type": "EntityVitals", "m_HurtAudio": sounds(["Hurt 1", "Hurt 2"])},
         {"type": "Rigidbody", "m_IsKinematic": True, "m_UseGravity": False},
         {"type": "NavMeshAgent", "m_Speed": 4.5, "m_AngularSpeed": 360, "m_Acceleration": 12,
-         "m_StoppingDistance": 1.2, "m_Radius": 0.4, "m_Height": 1.8},
+         "m_StoppingDistance": 1.2, "m_Radius": 0.4, "m_Height": 1.8,
+         # A pack closing on one player: medium care in passing each other is enough.
+         "m_ObstacleAvoidanceType": "MedQualityObstacleAvoidance"},
         {"type": "AudioSource"},
         ANIMATOR,
         {"type": "AIBrain", "m_AvailableActions": ["AI/Attack", "AI/Chase"], "m_AvailableGoals": ["AI/Kill Player"],
