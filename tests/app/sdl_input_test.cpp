@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hearth/input.h"
 #include "hearth/ui_button.h"
 #include "hearth/ui_fixture.h"
@@ -114,6 +116,30 @@ TEST_F(SdlInputTest, LosingTheFocusReleasesHeldKeys) {
   event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   Feed(event);
   EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
+TEST_F(SdlInputTest, TheListenerHearsWhatReachesTheInputInOrderAndNoKeyRepeats) {
+  std::vector<hearth::sdl::FedInput> heard;
+  hearth::sdl::SetFeedListener([&](const hearth::sdl::FedInput& fed) { heard.push_back(fed); });
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_W;
+  Feed(key);
+  key.key.repeat = 1;
+  Feed(key);
+  Feed(key);
+  Feed(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20));
+  key.type = SDL_KEYUP;
+  key.key.repeat = 0;
+  Feed(key);
+  hearth::sdl::SetFeedListener({});
+  Feed(key);
+  using Kind = hearth::sdl::FedInput::Kind;
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_TRUE(heard[0].kind == Kind::Key && heard[0].key == KeyCode::W && heard[0].down);
+  EXPECT_TRUE(heard[1].kind == Kind::Key && heard[1].key == KeyCode::Mouse0 && heard[1].down);
+  EXPECT_EQ(heard[2].kind, Kind::PointerDown);
+  EXPECT_TRUE(heard[3].kind == Kind::Key && heard[3].key == KeyCode::W && !heard[3].down);
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ void FeedEvent(const SDL_Event& event, World& world, const ViewInfo& given) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // A held key's repeats change nothing: a recording need not carry them.
+      if (event.key.repeat != 0) break;
       FeedKey(FromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
       break;
     case SDL_TEXTINPUT:
