@@ -76,6 +76,7 @@ struct Catalogue {
   std::vector<std::string> burnables;       // "Burn Time" and "Burn Result"
   std::set<std::string> burnResults;
   std::vector<std::string> worn;            // "Durability": what the anvil repairs
+  std::set<std::string> consumables;        // "Can Consume"
   struct Recipe {
     std::string name;
     std::string category;                   // its database category
@@ -98,6 +99,7 @@ Catalogue ReadCatalogue(const Emberwild::ItemDatabase& database) {
       if (value.Name() == "Burn Time") burnTime = true;
       if (value.Name() == "Burn Result") burnResult = value.String();
       if (value.Name() == "Durability") catalogue.worn.push_back(name);
+      if (value.Name() == "Can Consume") catalogue.consumables.insert(name);
     }
     if (burnTime && !burnResult.empty()) {
       catalogue.burnables.push_back(name);
@@ -304,6 +306,9 @@ Action SoakPlayer::MoveSlot() {
   if (kind < 3) {
     action.name = "shift-click";
     action.lines = {"press-slot " + source + " shift", "release-slot " + source + " shift"};
+    // The release over a hotbar slot uses what is left there: food is eaten, one at a time.
+    if (from.container == "Hotbar" && from.name.is_string() && m_Catalogue.consumables.contains(from.name.get<std::string>()))
+      action.allowed.Allow(from.name.get<std::string>(), -1, 0);
   } else if (kind < 4) {
     action.name = "drop";
     // Dropped into the world or put back, the item is still counted: on the ground or in its slot.
