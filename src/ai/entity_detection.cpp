@@ -58,7 +58,9 @@ hearth::Transform* EntityDetection::GetRandomTarget() const {
 
 std::vector<hearth::Collider*> EntityDetection::GetCollidersInRange() const {
   if (!m_Transform) return {};
-  return hearth::Physics::OverlapSphere(m_Transform->Position(), static_cast<float>(m_ViewRadius), m_SpotMask);
+  // A negative radius from content searches nothing; a huge one no farther than a level.
+  const float radius = static_cast<float>(std::clamp(m_ViewRadius, 0, 1000));
+  return hearth::Physics::OverlapSphere(m_Transform->Position(), radius, m_SpotMask);
 }
 
 std::vector<Ref<GameObject>> EntityDetection::GetVisibleTargets() const {

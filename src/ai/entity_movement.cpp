@@ -1,5 +1,8 @@
 #include "ai/entity_movement.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ai/ai_brain.h"
 #include "ai/ai_settings.h"
 #include "hearth/transform.h"
@@ -16,6 +19,11 @@ void EntityMovement::Initialize(AIBrain& brain) {
   m_Agent = brain.GetComponent<hearth::NavMeshAgent>();
 }
 
+namespace {
+// Content gives the speeds; the crowd gets none it cannot walk at.
+float Speed(float speed) { return std::isfinite(speed) ? std::clamp(speed, 0.0f, 50.0f) : 0; }
+}  // namespace
+
 void EntityMovement::MoveTo(hearth::Vector3 position, bool fastMove) {
   if (m_Agent) m_Agent->SetDestination(position);
   m_CurrentDestination = position;
@@ -23,11 +31,11 @@ void EntityMovement::MoveTo(hearth::Vector3 position, bool fastMove) {
   if (settings == nullptr) return;
   EntityAnimation& animation = settings->Animation();
   if (fastMove && animation.ParameterExists("Run")) {
-    if (m_Agent) m_Agent->m_Speed = m_RunSpeed;
+    if (m_Agent) m_Agent->m_Speed = Speed(m_RunSpeed);
     animation.ToggleBool("Run", true);
     m_MovementState = AIMovementState::Running;
   } else if (animation.ParameterExists("Walk")) {
-    if (m_Agent) m_Agent->m_Speed = m_WalkSpeed;
+    if (m_Agent) m_Agent->m_Speed = Speed(m_WalkSpeed);
     animation.ToggleBool("Walk", true);
     m_MovementState = AIMovementState::Walking;
   }

@@ -1,6 +1,7 @@
 #include "levels/ai_group.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "atmosphere/time_of_day.h"
 #include "hearth/game_object.h"
@@ -37,7 +38,11 @@ constexpr int kMostMembers = 64;
 // A candidate point takes the nearest mesh point this close.
 constexpr float kMeshSearchDistance = 10;
 
+// And no radius beyond this: a point from an endless one would be no place at all.
+constexpr float kWidestRadius = 500;
+
 int MaxCount(int count) { return std::clamp(count, 0, kMostMembers); }
+float Radius(float radius) { return std::isfinite(radius) ? std::clamp(radius, 0.0f, kWidestRadius) : 0; }
 }  // namespace
 
 // ---------------------------------------------------------------- the group
@@ -47,7 +52,7 @@ void AIGroup::Start() {
   for (int i = 0; i < MaxCount(m_MaxCount); ++i) {
     const hearth::Vector2 x = hearth::Random::InsideUnitCircle();
     const hearth::Vector2 y = hearth::Random::InsideUnitCircle();
-    hearth::Vector3 point = centre + hearth::Vector3{x.x, 0, y.y} * m_GroupRadius;
+    hearth::Vector3 point = centre + hearth::Vector3{x.x, 0, y.y} * Radius(m_GroupRadius);
     hearth::NavMeshHit hit;
     if (hearth::NavMesh::SamplePosition(point, kMeshSearchDistance, hit)) point = hit.position;
     m_SpawnPoints.push_back(point);

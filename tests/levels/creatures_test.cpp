@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include "hearth/nav_agent.h"
 #include <vector>
@@ -263,6 +265,28 @@ TEST_F(CreaturesTest, ATemplateWithoutAHubIsSpawnedAtEveryIntervalButNeverCounte
   RunFor(3.6);
   EXPECT_TRUE(group->m_AliveAgents.empty());
   EXPECT_EQ(place.GetTransform().ChildCount(), 4) << "one at the start and one a second after";
+}
+
+TEST_F(CreaturesTest, EndlessRadiiAndSpeedsFromContentGiveFinitePointsAndSpeeds) {
+  hearth::GameObject& place = world.CreateGameObject("Group");
+  place.GetTransform().SetPosition({0, 0, -40});
+  auto* group = place.AddComponent<AIGroup>();
+  group->m_Prefabs = {hearth::TemplateRef{cannibal}};
+  group->m_GroupRadius = std::numeric_limits<float>::infinity();
+  group->m_SpawnMode = SpawnMode::AllDay;
+  group->m_MaxCount = 1000;
+  RunFor(0.1);
+  EXPECT_EQ(group->m_SpawnPoints.size(), 64u) << "no more members than a group may have";
+  for (const Vector3& point : group->m_SpawnPoints)
+    ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.z));
+
+  hearth::GameObject& creature = Spawn({0, 0, 8}, 180);
+  auto* settings = creature.GetComponent<AISettings>();
+  settings->m_Movement.m_RunSpeed = std::numeric_limits<float>::infinity();
+  RunFor(1.5);
+  const float speed = creature.GetComponent<hearth::NavMeshAgent>()->m_Speed;
+  EXPECT_TRUE(std::isfinite(speed));
+  EXPECT_TRUE(std::isfinite(creature.GetTransform().Position().x));
 }
 
 TEST_F(CreaturesTest, ResettingTwiceLeavesOneCannibalPerPoint) {
