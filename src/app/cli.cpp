@@ -11,6 +11,8 @@
 #include "app/prefs_inspector.h"
 #include "app/recording.h"
 #include "app/soak.h"
+#include "app/sound.h"
+#include "hearth/audio.h"
 #include "hearth/preferences.h"
 
 #ifndef EMBERWILD_VERSION
@@ -30,6 +32,7 @@ constexpr const char* kDemoPlay =
 struct Arguments {
   bool headless = false;
   bool demo = false;
+  bool sound = false;
   std::string script;
   std::string dataDir;
   std::string content;
@@ -92,6 +95,8 @@ bool RefuseDamagedStore(const std::string& dataDir) {
   return true;
 }
 
+int RunScriptOf(Driver& driver, const Arguments& arguments);
+
 int RunDriver(const Arguments& arguments) {
   if (RefuseDamagedStore(arguments.dataDir)) return kDriverError;
   DriverOptions options;
@@ -102,6 +107,23 @@ int RunDriver(const Arguments& arguments) {
   if (arguments.script != "-") options.scriptFolder = std::filesystem::path(arguments.script).parent_path();
   Driver driver(std::cout, options);
   if (driver.ExitCode() != kDriverOk) return driver.ExitCode();
+  if (arguments.sound) {
+    std::string error;
+    if (!StartSound(driver.World(), true, error)) {
+      std::cerr << "emberwild: --sound: " << error << "\n";
+      return kDriverError;
+    }
+  }
+  const int code = RunScriptOf(driver, arguments);
+  if (arguments.sound) {
+    // The script ran faster than its sounds are heard: let them finish, then close the device.
+    DrainSound(10);
+    hearth::Audio::Reset();
+  }
+  return code;
+}
+
+int RunScriptOf(Driver& driver, const Arguments& arguments) {
   if (arguments.demo) {
     std::istringstream demo(LoadLine(arguments.scene.empty() ? kDemoScene : arguments.scene) + kDemoPlay);
     return driver.Run(demo);
@@ -163,6 +185,8 @@ int RunCommandLine(int argc, char** argv) {
   auto* script = cli.add_option("--script", arguments.script, "Driver script to run (- for standard input)")
                      ->type_name("FILE|-");
   auto* demo = cli.add_flag("--demo", arguments.demo, "Run the headless demo: the forest level for a few seconds");
+  cli.add_flag("--sound", arguments.sound,
+               "With --headless: play the sounds on SDL's audio device (SDL_AUDIODRIVER chooses it)");
   script->excludes(demo);
   cli.add_option("--data-dir", arguments.dataDir, "Folder of the saved game (default: $XDG_DATA_HOME/emberwild)")
       ->type_name("DIR");
@@ -228,6 +252,10 @@ int RunCommandLine(int argc, char** argv) {
       return kDriverError;
     }
     return RunDriver(arguments);
+  }
+  if (arguments.sound) {
+    std::cerr << "emberwild: --sound is for --headless; the window always plays sound\n";
+    return kDriverError;
   }
   if (arguments.demo) {
     std::cerr << "emberwild: --demo runs with --headless\n";

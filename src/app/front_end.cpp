@@ -20,7 +20,9 @@
 #include "app/driver.h"
 #include "app/prefs_inspector.h"
 #include "app/recording.h"
+#include "app/sound.h"
 #include "framework/language.h"
+#include "hearth/audio.h"
 #include "hearth/camera.h"
 #include "hearth/gl/image.h"
 #include "hearth/gl/renderer.h"
@@ -366,6 +368,13 @@ int RunGame(const FrontEndOptions& options) {
   if (!SettleDamagedStore(session)) return kDriverError;
   if (!session.Start(error)) return Fail(error);
   if (!recording.Start(session, options.seed, error)) return Fail("--record: " + error);
+  // A game without a sound card still plays, silently. The plays are kept as a headless
+  // run keeps them, so a recording of the window replays to the same state.
+  if (!StartSound(session.World(), true, error)) std::cerr << "emberwild: " << error << "; the game plays without sound\n";
+  // The device closes with the game, before SDL itself goes.
+  struct SoundOff {
+    ~SoundOff() { hearth::Audio::Reset(); }
+  } soundOff;
   const std::string scene = options.scene.empty() ? "boot" : options.scene;
   recording.Load(scene);
   if (!session.Load(scene)) {
@@ -392,6 +401,7 @@ int RunGame(const FrontEndOptions& options) {
     seconds = std::round(std::clamp(seconds, 0.0, kMaxFrameSeconds) * 1e6) / 1e6;
     recording.Frame(seconds, session.Window().Width(), session.Window().Height());
     session.Step(seconds);
+    hearth::Audio::FollowCamera();
     session.Render();
     session.Window().Swap();
     // The lines have reached the terminal and the recording's log; nothing reads them back in play.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hearth/camera.h"
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/world.h"
@@ -12,6 +13,8 @@ namespace hearth {
 HEARTH_REGISTER(AudioClip) {
   fields.Add("m_Length", &AudioClip::m_Length);
   fields.Add("m_File", &AudioClip::m_File);
+  fields.Add("m_Bus", &AudioClip::m_Bus);
+  fields.Add("m_Priority", &AudioClip::m_Priority);
 }
 
 HEARTH_REGISTER(AudioSource) {
@@ -28,6 +31,7 @@ namespace {
 struct Output {
   std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
   VoiceId lastVoice = 0;
+  AudioVolumes volumes;
 };
 
 Output& TheOutput() {
@@ -46,25 +50,45 @@ SoundPlay Describe(const AudioClip& clip, float volume, float pitch) {
   sound.file = clip.m_File;
   sound.volume = std::max(volume, 0.0f);
   sound.pitch = pitch;
+  sound.bus = clip.m_Bus;
+  sound.priority = std::clamp(clip.m_Priority, 0, 255);
   return sound;
 }
+
+float Unit(float value) { return std::isnan(value) ? 1.0f : std::clamp(value, 0.0f, 1.0f); }
 }  // namespace
 
 AudioBackend& Audio::Backend() { return *TheOutput().backend; }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
   TheOutput().backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+  TheOutput().backend->SetVolumes(TheOutput().volumes);
 }
 
 const std::vector<SoundPlay>& Audio::Played() {
   static const std::vector<SoundPlay> none;
-  auto* null = dynamic_cast<NullAudioBackend*>(TheOutput().backend.get());
-  return null != nullptr ? null->Played() : none;
+  const std::vector<SoundPlay>* record = TheOutput().backend->Record();
+  return record != nullptr ? *record : none;
 }
 
 void Audio::Reset() {
   TheOutput().backend = std::make_unique<NullAudioBackend>();
   TheOutput().lastVoice = 0;
+}
+
+void Audio::SetVolumes(AudioVolumes volumes) {
+  volumes = {Unit(volumes.master), Unit(volumes.music), Unit(volumes.effects)};
+  TheOutput().volumes = volumes;
+  Backend().SetVolumes(volumes);
+}
+
+const AudioVolumes& Audio::Volumes() { return TheOutput().volumes; }
+
+void Audio::FollowCamera() {
+  const Camera* camera = Camera::Main();
+  if (camera == nullptr) return;
+  const Transform& transform = camera->GetTransform();
+  Backend().SetListener({transform.Position(), transform.Right()});
 }
 
 VoiceId Audio::PlayClip2D(const AudioClip* clip, float volume, float pitch) {
