@@ -329,14 +329,18 @@ LOOPS = ("fire", "crackle", "furnace", "rumble", "ambience", "ambient", "wind", 
 
 def loops(name):
     """Whether the clip is a bed that plays round and round (it is made seamless)."""
-    return any(k in name for k in LOOPS)
+    return any(w.startswith(k) for w in re.split(r"[^a-z0-9]+", name) for k in LOOPS)
 
 
 def synthesise(name, n, rng):
     """The recipe for a clip named `name` (its asset path, lower case) and its peak level."""
-    words = name.replace("/", " ").replace("_", " ").split()
+    words = re.split(r"[^a-z0-9]+", name)
     surface = next((s for s in SURFACES if s in words), "")
-    has = lambda *keys: any(k in name for k in keys)
+
+    def has(*keys):
+        # Words, not letters: "creatures" holds "eat" and "building" holds "ui".
+        return any(k in name if " " in k else any(w.startswith(k) for w in words) for k in keys)
+
     if has("footstep"):
         return footstep(rng, n, surface), 0.45
     if has("land"):
@@ -383,7 +387,7 @@ def synthesise(name, n, rng):
         return twang(rng, n), 0.6
     if has("pick", "pickup", "loot", "jewel"):
         return blip(rng, n), 0.4
-    if has("click", "button", "ui"):
+    if has("click", "button", "toggle", "switch"):
         return click(rng, n), 0.4
     if has("drop"):
         return knock(rng, n, 220, 0.05, 900), 0.5
