@@ -150,8 +150,10 @@ void ItemDragHandler::On_Slot_BeginDrag(hearth::PointerEventData& data, Slot& sl
   copy->GetTransform().SetLocalScale(hearth::Vector3{1, 1, 1} * m_DraggedItemScale);
 }
 
-void ItemDragHandler::On_Slot_Drag(hearth::PointerEventData& data, Slot&, ItemContainer&) {
-  if (!m_Dragging || !m_DraggedItemRT || !m_ParentCanvasRT) return;
+// Only the drag that lifted the item moves and ends it: a second button's drag on another slot
+// (ignored at its start) must not carry this item off with it.
+void ItemDragHandler::On_Slot_Drag(hearth::PointerEventData& data, Slot& slot, ItemContainer&) {
+  if (!m_Dragging || &slot != m_InitialSlot.Get() || !m_DraggedItemRT || !m_ParentCanvasRT) return;
   hearth::Vector2 local;
   if (!m_ParentCanvasRT->ScreenPointToLocal(data.position, local)) return;
   const hearth::Vector3 point = m_ParentCanvasRT->ScreenPointToWorld(data.position);
@@ -164,7 +166,7 @@ void ItemDragHandler::On_Slot_Drag(hearth::PointerEventData& data, Slot&, ItemCo
 // ---------------------------------------------------------------- drag end
 
 void ItemDragHandler::On_Slot_EndDrag(hearth::PointerEventData& data, Slot& initialSlot, ItemContainer& container) {
-  if (!m_Dragging || m_DraggedItem == nullptr) return;
+  if (!m_Dragging || m_DraggedItem == nullptr || &initialSlot != m_InitialSlot.Get()) return;
   Slot* target = SlotUnder(data);
 
   if (target == nullptr) {

@@ -275,6 +275,41 @@ TEST(ItemDrag, ClosingTheBagDuringADragPutsTheItemBack) {
   EXPECT_EQ(scene.At("Inventory", 0), "Wood 4");
 }
 
+// A second button pressed and dragged from another slot during a drag neither starts a drag of
+// its own nor ends this one.
+TEST(ItemDrag, ASecondButtonsDragLeavesTheFirstDragAlone) {
+  DragScene scene;
+  scene.PutIn("Inventory", 0, "Wood", 4);
+  scene.PutIn("Inventory", 1, "Stone", 3);
+  hearth::Vector2 a, b, c;
+  ASSERT_TRUE(hearth::WidgetScreenCenter(scene.SlotOf("Inventory", 0).GetGameObject(), a));
+  ASSERT_TRUE(hearth::WidgetScreenCenter(scene.SlotOf("Inventory", 1).GetGameObject(), b));
+  ASSERT_TRUE(hearth::WidgetScreenCenter(scene.SlotOf("Inventory", 5).GetGameObject(), c));
+  std::string error;
+  const auto step = [&] { scene.world->Step(1.0 / 60); };
+  ASSERT_TRUE(hearth::PointerDownAt(a, hearth::PointerButton::Left, error)) << error;
+  step();
+  ASSERT_TRUE(hearth::PointerMoveTo(b, error)) << error;
+  step();
+  ASSERT_TRUE(scene.Handler().IsDragging());
+  ASSERT_TRUE(hearth::PointerDownAt(b, hearth::PointerButton::Right, error)) << error;
+  step();
+  ASSERT_TRUE(hearth::PointerMoveTo({b.x + 30, b.y}, error)) << error;
+  step();
+  ASSERT_TRUE(hearth::PointerUpAt({b.x + 30, b.y}, hearth::PointerButton::Right, error)) << error;
+  step();
+  EXPECT_TRUE(scene.Handler().IsDragging());
+  EXPECT_EQ(scene.At("Inventory", 1), "Stone 3");
+  ASSERT_TRUE(hearth::PointerMoveTo(c, error)) << error;
+  step();
+  ASSERT_TRUE(hearth::PointerUpAt(c, hearth::PointerButton::Left, error)) << error;
+  step();
+  EXPECT_FALSE(scene.Handler().IsDragging());
+  EXPECT_EQ(scene.At("Inventory", 0), "-");
+  EXPECT_EQ(scene.At("Inventory", 1), "Stone 3");
+  EXPECT_EQ(scene.At("Inventory", 5), "Wood 4");
+}
+
 TEST(ItemDrag, NothingIsLiftedWhileTheBagIsClosed) {
   InventoryScene scene(DragScene::Options());
   scene.Put(*scene.SlotOf("Hotbar", 0).ItemHolder(), "Wood", 5);
