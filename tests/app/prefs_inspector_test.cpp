@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "hearth/preferences.h"
@@ -267,7 +269,7 @@ TEST(PrefsInspectorSnapshot, ADumpDuringSavesShowsOneWholeSave) {
   const fs::path file = dir.Path() / hearth::PreferencesFileName;
   constexpr int kKeys = 300;
   std::string error;
-  // Unsynced commits follow each other fast enough to land inside almost every dump.
+  // Unsynced commits follow each other fast enough to land inside most dumps.
   auto game = hearth::SqlitePreferences::Open(file, &error, hearth::CommitDurability::Logged);
   ASSERT_NE(game, nullptr) << error;
   auto save = [&game](int generation) {
@@ -276,27 +278,49 @@ TEST(PrefsInspectorSnapshot, ADumpDuringSavesShowsOneWholeSave) {
     return batch.Commit();
   };
   ASSERT_TRUE(save(0));
+  // The saver may be scheduled late on a busy machine: each dump waits for a save newer
+  // than the last dump showed, so every dump runs while the saver is at work.
+  std::mutex mutex;
+  std::condition_variable saved;
+  int committed = 0;
+  bool stopped = false;
   std::atomic<bool> done{false};
-  std::atomic<int> saves{0};
   std::thread saver([&] {
     for (int generation = 1; !done; ++generation) {
-      if (!save(generation)) break;
-      ++saves;
+      const bool ok = save(generation);
+      {
+        const std::lock_guard lock(mutex);
+        if (ok) committed = generation;
+        stopped = !ok;
+      }
+      saved.notify_all();
+      if (!ok) break;
     }
   });
+  int shown = 0;
   for (int dump = 0; dump < 30; ++dump) {
+    {
+      std::unique_lock lock(mutex);
+      saved.wait(lock, [&] { return stopped || committed > shown; });
+      if (stopped) break;
+    }
     const Inspection run = Inspect({"dump", "--data-dir", dir.Path().string()});
     ASSERT_EQ(run.exit, 0) << run.err;
     std::istringstream lines(run.out);
-    std::set<std::string> generations;
+    std::set<int> generations;
     int count = 0;
-    for (std::string line; std::getline(lines, line); ++count) generations.insert(line.substr(line.rfind(' ') + 1));
+    for (std::string line; std::getline(lines, line); ++count) {
+      generations.insert(std::stoi(line.substr(line.rfind(' ') + 1)));
+    }
     EXPECT_EQ(count, kKeys);
-    EXPECT_EQ(generations.size(), 1u) << run.out;
+    ASSERT_EQ(generations.size(), 1u) << run.out;
+    // A save committed before the dump began is in it: the dump reads the store as it is now.
+    EXPECT_GT(*generations.begin(), shown);
+    shown = *generations.begin();
   }
   done = true;
   saver.join();
-  EXPECT_GT(saves.load(), 0);
+  EXPECT_FALSE(stopped) << game->LastError();
 }
 
 // ---- Damaged stores -------------------------------------------------------------------
