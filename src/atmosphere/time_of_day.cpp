@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/language.h"
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/preferences.h"
@@ -152,19 +153,26 @@ void TimeOfDay::Step(float seconds) {
     State.Set(state);
   }
 
-  UpdateClockText(t);
+  UpdateClockText();
   if (TimeText) TimeText->m_Text = m_ClockText;
   if (eff) eff->GetTransform().SetLocalPosition({0, sun * 53, 0});
   GameController::NormalizedTime = t;
 }
 
-void TimeOfDay::UpdateClockText(float normalizedTime) {
-  const bool afternoon = normalizedTime >= 0.5f && normalizedTime <= 1.0f;
+std::string ClockTextAt(int hour, bool english) {
+  hour = ((hour % 24) + 24) % 24;
+  if (!english) return "时间：" + std::to_string(hour) + "时";
+  const int twelve = hour % 12 == 0 ? 12 : hour % 12;
+  return "Time: " + std::to_string(twelve) + (hour < 12 ? " AM" : " PM");
+}
+
+void TimeOfDay::UpdateClockText() {
+  const bool english = PrefersEnglish(GetWorld().Prefs());
   // Rebuilt only when it changes: the frame step runs every frame.
-  if (m_CurrentHour == m_ClockHour && afternoon == m_ClockAfternoon && !m_ClockText.empty()) return;
+  if (m_CurrentHour == m_ClockHour && english == m_ClockEnglish && !m_ClockText.empty()) return;
   m_ClockHour = m_CurrentHour;
-  m_ClockAfternoon = afternoon;
-  m_ClockText = "Time: " + std::to_string(m_CurrentHour) + " " + (afternoon ? "PM" : "AM");
+  m_ClockEnglish = english;
+  m_ClockText = ClockTextAt(m_CurrentHour, english);
 }
 
 // ---- test panel ----

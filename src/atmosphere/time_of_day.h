@@ -27,6 +27,10 @@ enum class TimeOfDay { Day = 0, Night = 1 };
 /// "Day" or "Night".
 const char* ToString(ET::TimeOfDay state);
 
+/// The clock as the player reads it at `hour` (0..23): "Time: 7 PM" in English, the
+/// 24-hour hour in Chinese ("时间：19时").
+std::string ClockTextAt(int hour, bool english);
+
 /// One row of the test panel, for the window front end to draw (top-left, top to bottom).
 struct TimeOfDayPanelRow {
   enum class Kind { Toggle, Label, Slider };
@@ -105,7 +109,7 @@ class TimeOfDay : public SingletonBehaviour<TimeOfDay> {
   hearth::RenderSettings& Settings();
   void SetDayDuration(int seconds);
   bool HasLights();
-  void UpdateClockText(float normalizedTime);
+  void UpdateClockText();
 
   ET::TimeOfDay m_InternalState = ET::TimeOfDay::Day;
   hearth::Ref<hearth::Transform> m_SunTransform;
@@ -115,7 +119,7 @@ class TimeOfDay : public SingletonBehaviour<TimeOfDay> {
   hearth::Ref<hearth::RenderSettings> m_Settings;
   std::string m_ClockText;
   int m_ClockHour = -1;
-  bool m_ClockAfternoon = false;
+  bool m_ClockEnglish = false;
 };
 
 }  // namespace Emberwild

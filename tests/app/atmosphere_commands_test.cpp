@@ -53,7 +53,7 @@ TEST_F(TimeOfDayState, TheStateFollowsAtTheNextFrame) {
   world.Step(1.0 / 60);
   const nlohmann::json section = Section();
   EXPECT_EQ(section["state"], "Night");
-  EXPECT_EQ(section["clock"], "Time: 20 PM");
+  EXPECT_EQ(section["clock"], "时间：20时");  // no language stored: Chinese
   EXPECT_EQ(section["sun"]["enabled"], false);
   EXPECT_EQ(section["moon"]["enabled"], true);
   EXPECT_EQ(section["fog"]["mode"], "Exponential");

@@ -215,24 +215,31 @@ TEST_F(TimeOfDayTest, StoppedTimeKeepsTheHourTheLightsAndTheState) {
   EXPECT_TRUE(published.empty());
 }
 
-TEST_F(TimeOfDayTest, TheClockTextCarriesTheWholeHourAndTheHalfOfTheDay) {
+TEST_F(TimeOfDayTest, TheClockReadsTwelveHourInEnglishAndTheWholeDayHourInChinese) {
   const struct {
     float time;
-    const char* text;
+    const char* english;
+    const char* chinese;
   } cases[] = {
-      {13.0f / 24, "Time: 13 PM"}, {0, "Time: 0 AM"},      {11.9f / 24, "Time: 11 AM"},
-      {0.5f, "Time: 12 PM"},       {0.99f, "Time: 23 PM"}, {6.0f / 24, "Time: 6 AM"},
+      {0, "Time: 12 AM", "时间：0时"},           {11.9f / 24, "Time: 11 AM", "时间：11时"},
+      {0.5f, "Time: 12 PM", "时间：12时"},       {13.0f / 24, "Time: 1 PM", "时间：13时"},
+      {0.99f, "Time: 11 PM", "时间：23时"},
   };
   hearth::Text* label = world.CreateGameObject("Clock").AddComponent<hearth::Text>();
   TimeOfDay& woken = Wake(0, [&](TimeOfDay& t) {
     t.TimeText = label;
     t.m_StopTime = true;
   });
+  // The language may change between two frames of the same hour: the clock follows it.
   for (const auto& c : cases) {
-    woken.SetNormalizedTime(c.time);
-    woken.Step(0);
-    EXPECT_EQ(woken.ClockText(), c.text) << c.time;
-    EXPECT_EQ(label->m_Text, c.text) << c.time;
+    for (const bool english : {true, false}) {
+      world.Prefs().SetString("Language", english ? "English" : "Chinese");
+      woken.SetNormalizedTime(c.time);
+      woken.Step(0);
+      const std::string expected = english ? c.english : c.chinese;
+      EXPECT_EQ(woken.ClockText(), expected) << c.time;
+      EXPECT_EQ(label->m_Text, expected) << c.time;
+    }
   }
 }
 
@@ -339,7 +346,7 @@ TEST_F(TimeOfDayTest, ThePanelIsAColumnOfFiveRowsShownOnlyWithShowGUI) {
   EXPECT_EQ(rows[0].kind, Kind::Toggle);
   EXPECT_EQ(rows[0].text, "Stop Time?");
   EXPECT_EQ(rows[1].kind, Kind::Label);
-  EXPECT_EQ(rows[1].text, "Time: 13 PM");
+  EXPECT_EQ(rows[1].text, "时间：13时");  // no language stored: Chinese
   EXPECT_EQ(rows[2].kind, Kind::Slider);
   EXPECT_FLOAT_EQ(rows[2].value, woken.NormalizedTime());
   EXPECT_EQ(rows[2].max, 1);
