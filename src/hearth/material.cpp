@@ -8,7 +8,18 @@ HEARTH_REGISTER(Material) {
   fields.Add("m_Shader", &Material::m_Shader);
   fields.Add("m_Floats", &Material::m_Floats);
   fields.Add("m_Colors", &Material::m_Colors);
+  fields.Add("m_Vectors", &Material::m_Vectors);
   fields.Add("m_Keywords", &Material::m_Keywords);
+}
+
+void FieldCodec<Vector4>::Read(const ContentNode& node, Vector4& value, ReadContext& context) {
+  float parts[4] = {0, 0, 0, 0};
+  if (!node.IsArray() || node.Size() != 4) {
+    context.Fail(node, "expected [x, y, z, w]");
+    return;
+  }
+  for (std::size_t i = 0; i < 4; ++i) FieldCodec<float>::Read(node.At(i), parts[i], context);
+  value = {parts[0], parts[1], parts[2], parts[3]};
 }
 
 namespace detail {
@@ -27,6 +38,11 @@ float Material::GetFloat(std::string_view name) const {
 Color Material::GetColor(std::string_view name) const {
   const Color* value = m_Colors.Find(name);
   return value != nullptr ? *value : Color::Clear();
+}
+
+Vector4 Material::GetVector(std::string_view name) const {
+  const Vector4* value = m_Vectors.Find(name);
+  return value != nullptr ? *value : Vector4{};
 }
 
 void Material::EnableKeyword(std::string_view keyword) {

@@ -60,6 +60,17 @@ struct FieldCodec<PropertyTable<T>> : PlainCopy {
   }
 };
 
+/// A four-component shader vector ("_BoxMin"); written in content as [x, y, z, w].
+struct Vector4 {
+  float x = 0, y = 0, z = 0, w = 0;
+  bool operator==(const Vector4&) const = default;
+};
+
+template <>
+struct FieldCodec<Vector4> : PlainCopy {
+  static void Read(const ContentNode& node, Vector4& value, ReadContext& context);
+};
+
 /// A shader with its property values and enabled keywords.
 class Material : public DataAsset {
   HEARTH_TYPE(Material, DataAsset)
@@ -68,6 +79,7 @@ class Material : public DataAsset {
   std::string m_Shader;
   PropertyTable<float> m_Floats;
   PropertyTable<Color> m_Colors;
+  PropertyTable<Vector4> m_Vectors;
   /// Enabled keywords, each once.
   std::vector<std::string> m_Keywords;
 
@@ -81,6 +93,11 @@ class Material : public DataAsset {
   Color GetColor(std::string_view name) const;
   /// Sets the colour `name`.
   void SetColor(std::string_view name, Color value) { m_Colors.Set(name, value); }
+
+  /// The vector `name`, or the zero vector when it was never set.
+  Vector4 GetVector(std::string_view name) const;
+  /// Sets the vector `name`.
+  void SetVector(std::string_view name, Vector4 value) { m_Vectors.Set(name, value); }
 
   /// Turns a shader keyword on; on twice is still once.
   void EnableKeyword(std::string_view keyword);

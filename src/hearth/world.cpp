@@ -4,10 +4,12 @@
 #include <cassert>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "hearth/collider.h"
 #include "hearth/content_loader.h"
+#include "hearth/graphics_settings.h"
 #include "hearth/log.h"
 #include "hearth/physics_world.h"
 #include "hearth/preferences.h"
@@ -34,11 +36,21 @@ std::string ResolveContentRoot(const std::string& given) {
 }
 }  // namespace
 
-/// A background scene load in progress.
+/// What the worker thread of a background load hands back: the parsed scene file, or why not.
+struct ParsedSceneFile {
+  std::shared_ptr<const void> json;
+  std::vector<ContentError> errors;
+};
+
+/// A background scene load in progress: the file is read and parsed on a worker thread, then
+/// its objects are made a budget a frame on the frame's thread.
 struct SceneLoad {
   std::shared_ptr<AsyncOperation> operation;
   std::unique_ptr<Scene> scene;
   std::unique_ptr<ContentLoader> loader;
+  std::future<ParsedSceneFile> parsing;
+  bool parseFrameGiven = false;
+  bool begun = false;
   bool staged = false;
 };
 
@@ -48,7 +60,8 @@ World::World(WorldOptions options)
       m_Previous(g_Current),
       m_Random(m_Options.seed),
       m_Routines(std::make_unique<RoutineScheduler>(*this)),
-      m_Resources(std::make_unique<Resources>(*this)) {
+      m_Resources(std::make_unique<Resources>(*this)),
+      m_Graphics(std::make_unique<GraphicsState>()) {
   m_Clock.fixedDelta = m_Options.fixedDeltaTime > 0 ? m_Options.fixedDeltaTime : 0.02;
   // Objects made before any scene load live in an untitled scene, as in a fresh editor.
   auto untitled = std::make_unique<Scene>();
@@ -802,34 +815,63 @@ std::shared_ptr<AsyncOperation> World::LoadSceneInBackground(std::string_view na
   load->scene->m_BuildIndex = buildIndex;
   std::string file = (std::filesystem::path(m_ContentRoot) / "scenes" / (load->scene->m_Name + ".json")).string();
   load->loader = std::make_unique<ContentLoader>(*this, file);
-  std::shared_ptr<const void> json;
-  if (!ParseContentFile(file, json, errors) || !load->loader->BeginScene(json, *load->scene, (buildIndex + 1) * kIdsPerScene)) {
-    for (const ContentError& error : load->loader->Errors()) errors.push_back(error);
-    load->operation->failed = true;
-    load->operation->isDone = true;
-    load->operation->error = errors.empty() ? "cannot load" : errors.front().ToString();
-    for (const ContentError& error : errors) Log::Error(error.ToString());
-    return load->operation;
-  }
+  // The worker touches nothing but the file and its own result.
+  load->parsing = std::async(std::launch::async, [file] {
+    ParsedSceneFile parsed;
+    ParseContentFile(file, parsed.json, parsed.errors);
+    return parsed;
+  });
   std::shared_ptr<AsyncOperation> operation = load->operation;
   m_SceneLoads.push_back(std::move(load));
   return operation;
 }
 
+namespace {
+// Ends a background load that cannot go on; the old scene stays.
+void FailSceneLoad(AsyncOperation& operation, const std::vector<ContentError>& errors) {
+  operation.failed = true;
+  operation.isDone = true;
+  operation.error = errors.empty() ? "cannot load" : errors.front().ToString();
+  for (const ContentError& error : errors) Log::Error(error.ToString());
+}
+
+// True once the parsed file is in the loader; false in the frame the load started, or when the
+// file is unusable (the operation then says why). The worker has the rest of that frame, its
+// drawing and the next frame's updates to itself; the result is then taken, waiting for it if
+// need be, so the frame a load ends on never depends on the machine's speed (scripts repeat).
+bool BeginParsedScene(SceneLoad& load, int firstId) {
+  if (load.begun) return true;
+  if (!load.parseFrameGiven) {
+    load.parseFrameGiven = true;
+    return false;
+  }
+  ParsedSceneFile parsed = load.parsing.get();
+  load.begun = true;
+  if (parsed.json != nullptr && load.loader->BeginScene(parsed.json, *load.scene, firstId)) return true;
+  for (const ContentError& error : load.loader->Errors()) parsed.errors.push_back(error);
+  FailSceneLoad(*load.operation, parsed.errors);
+  return false;
+}
+}  // namespace
+
 void World::AdvanceSceneLoads() {
   for (std::size_t i = 0; i < m_SceneLoads.size();) {
     SceneLoad& load = *m_SceneLoads[i];
     AsyncOperation& operation = *load.operation;
+    if (!BeginParsedScene(load, (load.scene->m_BuildIndex + 1) * kIdsPerScene)) {
+      if (operation.failed)
+        m_SceneLoads.erase(m_SceneLoads.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+      continue;
+    }
     if (!load.staged) {
       bool done = load.loader->StageSome(kBackgroundBudget);
       operation.progress = 0.9f * load.loader->Progress();
       if (done) {
         load.staged = true;
         if (!load.loader->Finish()) {
-          operation.failed = true;
-          operation.isDone = true;
-          operation.error = load.loader->Errors().front().ToString();
-          for (const ContentError& error : load.loader->Errors()) Log::Error(error.ToString());
+          FailSceneLoad(operation, load.loader->Errors());
           m_SceneLoads.erase(m_SceneLoads.begin() + static_cast<std::ptrdiff_t>(i));
           continue;
         }

@@ -27,6 +27,7 @@ class RoutineScheduler;
 class ObjectTemplate;
 class ContentLoader;
 struct SceneLoad;
+struct GraphicsState;
 
 /// How a world starts.
 struct WorldOptions {
@@ -108,6 +109,9 @@ class World {
   /// The physics of this world, made on first use; it steps after each fixed update.
   PhysicsWorld& Physics();
   PhysicsWorld* PhysicsIfCreated() const { return m_Physics.get(); }
+  /// The quality levels and global shader values of the run (they outlive scene loads).
+  GraphicsState& Graphics() { return *m_Graphics; }
+  const GraphicsState& Graphics() const { return *m_Graphics; }
   /// Calls a trigger callback on every behaviour of an active object, enabled or not, as
   /// physics engines do so a trigger can switch its listeners on.
   void SendTriggerMessage(GameObject& object, TriggerMessage message, Collider& other);
@@ -151,6 +155,7 @@ class World {
   std::unique_ptr<Resources> m_Resources;
   std::unique_ptr<Preferences> m_Prefs;
   std::unique_ptr<PhysicsWorld> m_Physics;
+  std::unique_ptr<GraphicsState> m_Graphics;
 
   std::vector<std::unique_ptr<GameObject>> m_Objects;
   struct TypeList {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "hearth/log.h"
@@ -93,6 +94,36 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressAndWaitsForActivation) {
   EXPECT_FLOAT_EQ(operation->progress, 1.0f);
   EXPECT_EQ(hearth::SceneManager::GetActiveScene()->Name(), "big");
   EXPECT_EQ(hearth::FindObjectsOfType<Recorder>().size(), 1000u);
+}
+
+// The file is read and parsed beside the frames; whatever it holds, the answer comes on the
+// same frame on every machine, and a file that cannot be used leaves the old scene in place.
+TEST_F(SceneTest, ABackgroundLoadOfABrokenFileFailsAndKeepsTheScene) {
+  for (const char* scene : {"broken", "unknown_type"}) {
+    ASSERT_TRUE(world.LoadSceneNow("camp"));
+    log.Clear();
+    auto operation = hearth::SceneManager::LoadSceneAsync(scene);
+    ASSERT_NE(operation, nullptr) << scene;
+    int frames = 0;
+    while (!operation->isDone && frames < 10) {
+      world.Step(1.0 / 60);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 2) << scene;
+    EXPECT_TRUE(operation->failed) << scene;
+    EXPECT_NE(operation->error.find(std::string("scenes/") + scene + ".json"), std::string::npos) << operation->error;
+    EXPECT_EQ(log.Count(hearth::LogLevel::Error), 1u) << scene;
+    EXPECT_EQ(hearth::SceneManager::GetActiveScene()->Name(), "camp");
+    EXPECT_NE(world.Find("/Player"), nullptr);
+  }
+}
+
+TEST_F(SceneTest, AWorldEndedDuringABackgroundLoadWaitsForItsReader) {
+  auto other = std::make_unique<World>(hearth::WorldOptions{.contentRoot = hearth_test::TestContent()});
+  ASSERT_TRUE(other->LoadSceneNow("boot"));
+  ASSERT_NE(hearth::SceneManager::LoadSceneAsync("big"), nullptr);
+  other.reset();
+  SUCCEED();
 }
 
 struct BadContentCase {
