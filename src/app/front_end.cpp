@@ -32,6 +32,7 @@
 #include "hearth/screen.h"
 #include "hearth/sdl/window.h"
 #include "hearth/world.h"
+#include "levels/language_setting.h"
 
 // The widgets' drawing and the SDL input mapping come from their own files; until they are
 // in the tree the window still runs, with its own quit, resize and F11.
@@ -52,6 +53,18 @@ using Clock = std::chrono::steady_clock;
 // A long stall (a dragged window, a breakpoint) must not become one giant game step.
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kFixedFrameSeconds = 1.0 / 60.0;
+// The window and a picture with no --scene both open on the level map.
+constexpr const char* kFirstScene = "select";
+
+// The system's preferred languages, most preferred first ("zh_CN", "en").
+std::vector<std::string> SystemLanguages() {
+  std::vector<std::string> languages;
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  for (const SDL_Locale* locale = locales; locale != nullptr && locale->language != nullptr; ++locale)
+    languages.emplace_back(locale->language);
+  SDL_free(locales);
+  return languages;
+}
 
 // Everything the front ends share: the world (through the driver, so saves, seeds and
 // scripts behave as in a headless run), the window and the renderer.
@@ -367,6 +380,8 @@ int RunGame(const FrontEndOptions& options) {
     return Fail(kNoDisplay);
   if (!SettleDamagedStore(session)) return kDriverError;
   if (!session.Start(error)) return Fail(error);
+  // A first start shows the player's own language at once; before the recording copies the store.
+  Emberwild::GUISystem::StorePreferredLanguage(session.World().Prefs(), SystemLanguages());
   if (!recording.Start(session, options.seed, error)) return Fail("--record: " + error);
   // A game without a sound card still plays, silently. The plays are kept as a headless
   // run keeps them, so a recording of the window replays to the same state.
@@ -375,7 +390,7 @@ int RunGame(const FrontEndOptions& options) {
   struct SoundOff {
     ~SoundOff() { hearth::Audio::Reset(); }
   } soundOff;
-  const std::string scene = options.scene.empty() ? "boot" : options.scene;
+  const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
   recording.Load(scene);
   if (!session.Load(scene)) {
     // A scene that does not load is a session gone wrong: its recording is kept and named.
@@ -383,8 +398,6 @@ int RunGame(const FrontEndOptions& options) {
     recording.End(session.World());
     return Fail("cannot load the scene '" + scene + "'");
   }
-  if (hearth::Camera::Main() == nullptr)
-    std::cerr << "emberwild: the scene '" << scene << "' has no camera; try --scene forest2\n";
 
   auto last = Clock::now();
   bool running = true;
@@ -479,10 +492,12 @@ int RunScreenshot(const FrontEndOptions& options) {
   std::string error;
   if (!session.Open(options, true, error)) return Fail(error);
   hearth::Screen::SetSize(session.Window().Width(), session.Window().Height());
-  if (!options.scene.empty() && !session.Load(options.scene))
-    return Fail("cannot load the scene '" + options.scene + "'");
+  const std::string scene = options.scene.empty() ? kFirstScene : options.scene;
+  if (!session.Load(scene)) return Fail("cannot load the scene '" + scene + "'");
   if (!options.script.empty() && !session.RunScript(options.script, error)) return Fail(error);
-  const auto frames = static_cast<long long>(std::llround(std::max(options.after, 0.0) / kFixedFrameSeconds));
+  auto frames = static_cast<long long>(std::llround(std::max(options.after, 0.0) / kFixedFrameSeconds));
+  // The window draws after its first frame, when the scene's starts have run (its panels hidden).
+  if (options.script.empty()) frames = std::max(frames, 1LL);
   for (long long i = 0; i < frames; ++i) session.Step(kFixedFrameSeconds);
   session.Render();
   glFinish();

@@ -1,0 +1,42 @@
+#pragma once
+/// The settings panel: the look pad's touch speed (stored) and three graphics presets (not stored).
+
+#include <vector>
+
+#include "hearth/camera.h"
+#include "hearth/component.h"
+#include "hearth/game_object.h"
+#include "hearth/ui_slider.h"
+#include "hearth/ui_toggle.h"
+
+/// On the settings panel of the level map and of each level. The panel is opened by a button
+/// bound to OpenPanel (the map's, the pause panel's) and closed by its own.
+class Setting : public hearth::Behaviour {
+  HEARTH_TYPE(Setting, hearth::Behaviour)
+ public:
+  /// Look sensitivity; its range is the scene's.
+  hearth::Ref<hearth::Slider> TouchSpeed;
+  /// Index 0 low, 1 mid, 2 high.
+  std::vector<hearth::Ref<hearth::Toggle>> QualityTog;
+  /// The post-processing effects object; shown only by the high preset. May be empty.
+  hearth::Ref<hearth::GameObject> PostObj;
+  /// The scene's main camera, taken on the first frame.
+  hearth::Ref<hearth::Camera> mainCam;
+
+  /// Bound to the slider's change: the look pad's sensitivity, and the stored "TouchSensitivity".
+  void ChangeTouchSpeed();
+  /// The quality toggles' change handlers; `check` is the toggle's new state.
+  void OnvalueLow(bool check);
+  void OnvalueMid(bool check);
+  void OnvalueHigh(bool check);
+  /// Bound to a settings button and to the panel's close button: shows or hides the panel.
+  void OpenPanel();
+  void ClosePanel();
+
+ protected:
+  void Start() override;
+
+ private:
+  void SetPostVisible(bool visible);
+  void SetFarClip(float distance);
+};
