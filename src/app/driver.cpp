@@ -7,6 +7,7 @@
 
 #include "app/script_lexer.h"
 #include "hearth/ads.h"
+#include "hearth/application.h"
 #include "hearth/audio.h"
 #include "hearth/input.h"
 #include "hearth/preferences.h"
@@ -25,6 +26,7 @@ Driver::Driver(std::ostream& out, DriverOptions options)
       m_Context(*m_World, m_Options, m_Log, [this](const nlohmann::json& object) { Print(object); }) {
   // Services shared by the whole program start afresh for each script.
   hearth::Ads::Reset();
+  hearth::Application::ResetQuit();
   hearth::Audio::Reset();
   // Keys, touches and the cursor of an earlier script in the same program are not this one's.
   hearth::Input::Reset();

@@ -33,6 +33,8 @@
 #include "hearth/sdl/window.h"
 #include "hearth/world.h"
 #include "levels/language_setting.h"
+#include "levels/leave_save.h"
+#include "hearth/application.h"
 
 // The widgets' drawing and the SDL input mapping come from their own files; until they are
 // in the tree the window still runs, with its own quit, resize and F11.
@@ -401,12 +403,23 @@ int RunGame(const FrontEndOptions& options) {
 
   auto last = Clock::now();
   bool running = true;
+  bool closed = false;
   for (int frame = 0; running; ++frame) {
     double seconds = 0;
     if (options.standIn && !options.standIn(frame, seconds)) break;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) running = session.Handle(event) && running;
-    if (!running) break;
+    while (SDL_PollEvent(&event)) {
+      // A phone may end a program in the background without another word: save while it can.
+      if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING)
+        Emberwild::SaveLevelBeforeLeaving(session.World());
+      running = session.Handle(event) && running;
+    }
+    if (!running) {
+      closed = true;
+      break;
+    }
+    // The pause panel's quit has saved already.
+    if (hearth::Application::QuitRequested()) break;
     const auto now = Clock::now();
     if (!options.standIn) seconds = std::chrono::duration<double>(now - last).count();
     last = now;
@@ -423,6 +436,9 @@ int RunGame(const FrontEndOptions& options) {
     session.ForgetLog();
   }
   recording.End(session.World());
+  // A closed window leaves the level as the pause panel's quit does: saved. After the
+  // recording's last check, which its replay makes with no window to close.
+  if (closed) Emberwild::SaveLevelBeforeLeaving(session.World());
   return kDriverOk;
 }
 

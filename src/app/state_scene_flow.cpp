@@ -1,9 +1,11 @@
-// The "loading", "map" and "settings" state sections: a level's background load behind the
-// loading screen, the level map's stars and lock, and what the settings have set.
+// The "loading", "map", "settings" and "pause" state sections: a level's background load behind
+// the loading screen, the level map's stars and lock, what the settings have set, and the pause.
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
+#include "hearth/application.h"
 #include "hearth/camera.h"
+#include "hearth/time.h"
 #include "hearth/graphics_settings.h"
 #include "hearth/input.h"
 #include "hearth/preferences.h"
@@ -11,6 +13,7 @@
 #include "levels/language_setting.h"
 #include "levels/loadingui.h"
 #include "levels/mapstar.h"
+#include "levels/pause_panel.h"
 #include "levels/scene_cofig.h"
 #include "levels/setting.h"
 
@@ -91,7 +94,22 @@ void WriteSettings(hearth::World& world, nlohmann::json& section) {
   section["postShown"] = setting->PostObj ? nlohmann::json(setting->PostObj->ActiveSelf()) : nlohmann::json(nullptr);
 }
 
+void WritePause(hearth::World& world, nlohmann::json& section) {
+  const Emberwild::PausePanel* pause = First<Emberwild::PausePanel>(world);
+  section["present"] = pause != nullptr;
+  section["timeScale"] = hearth::Time::TimeScale();
+  section["quitRequested"] = hearth::Application::QuitRequested();
+  if (pause == nullptr) return;
+  section["paused"] = pause->IsPaused();
+  section["panelShown"] = pause->m_Panel && pause->m_Panel->ActiveInHierarchy();
+  section["buttonShown"] = pause->m_PauseButton && pause->m_PauseButton->ActiveInHierarchy();
+  section["settingsShown"] = pause->m_Settings && pause->m_Settings->GetGameObject().ActiveInHierarchy();
+  section["leaveSaves"] = pause->LeaveSaves();
+  section["lastSaveWritten"] = pause->LastLeaveSaveWritten();
+}
+
 StateSection loading("loading", WriteLoading);
+StateSection pause("pause", WritePause);
 StateSection map("map", WriteMap);
 StateSection settings("settings", WriteSettings);
 

@@ -56,6 +56,8 @@ KeyCode FromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_SPACE: return KeyCode::Space;
     case SDL_SCANCODE_TAB: return KeyCode::Tab;
     case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    // A phone's back key is the game's Escape: it closes what is open and pauses.
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
     case SDL_SCANCODE_RETURN: return KeyCode::Return;
     case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
     case SDL_SCANCODE_DELETE: return KeyCode::Delete;
