@@ -299,7 +299,14 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   const bool withValues = request.command == "dump";
   // Read at one moment: a save the running game commits meanwhile shows whole or not at all.
-  for (const auto& [key, value] : store->Entries()) Print(Describe(key, value), withValues, request.json, out);
+  std::vector<std::pair<std::string, hearth::PreferenceValue>> entries;
+  std::string error;
+  // Half a listing shown as the whole would be read as keys the save lacks.
+  if (!store->ReadEntries(entries, &error)) {
+    err << "emberwild prefs: " << error << "\n";
+    return kNotFound;
+  }
+  for (const auto& [key, value] : entries) Print(Describe(key, value), withValues, request.json, out);
   return kDone;
 }
 

@@ -189,6 +189,9 @@ class SqlitePreferences final : public Preferences {
   std::optional<PreferenceValue> Find(std::string_view key) const override;
   std::vector<std::string> Keys() const override;
   std::vector<std::pair<std::string, PreferenceValue>> Entries() const override;
+  /// Every key with its value, as Entries; false, with `error` saying why, when the listing
+  /// stopped before its end (what was read so far is in `entries`).
+  bool ReadEntries(std::vector<std::pair<std::string, PreferenceValue>>& entries, std::string* error) const;
 
  protected:
   bool Apply(std::span<const PreferenceChange> changes) override;

@@ -458,18 +458,34 @@ std::vector<std::string> SqlitePreferences::Keys() const {
 }
 
 std::vector<std::pair<std::string, PreferenceValue>> SqlitePreferences::Entries() const {
+  std::vector<std::pair<std::string, PreferenceValue>> entries;
+  std::string error;
+  if (!ReadEntries(entries, &error)) {
+    Log::Warning("[Preferences] - " + error);
+  }
+  return entries;
+}
+
+bool SqlitePreferences::ReadEntries(std::vector<std::pair<std::string, PreferenceValue>>& entries,
+                                    std::string* error) const {
   // One statement is one read transaction: a commit of another connection lands wholly
   // before or wholly after it, however long the listing takes.
   sqlite3_stmt* statement = m_Keys.get();
-  std::vector<std::pair<std::string, PreferenceValue>> entries;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
+  entries.clear();
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     std::optional<PreferenceValue> value = HasTextKey(statement) ? DecodeRow(statement) : std::nullopt;
     if (value) {
       entries.emplace_back(ColumnText(statement, 4), std::move(*value));
     }
   }
+  // A listing cut short (a lock held too long, a read error) is not the whole store.
+  const bool whole = rc == SQLITE_DONE;
+  if (!whole && error != nullptr) {
+    *error = DbError("cannot list the preferences");
+  }
   sqlite3_reset(statement);
-  return entries;
+  return whole;
 }
 
 // ---- Writing ----------------------------------------------------------------

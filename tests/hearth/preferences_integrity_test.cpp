@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -215,6 +216,38 @@ TEST(PreferencesReadOnly, SeesWhatAWriterThatKeepsTheStoreOpenHasCommitted) {
   EXPECT_EQ(reader->GetInt("coins"), 5);
   ASSERT_TRUE(writer->SetInt("coins", 6));
   EXPECT_EQ(reader->GetInt("coins"), 6);
+}
+
+TEST(PreferencesReadOnly, AListingCutShortSaysSoInsteadOfPassingForTheWholeStore) {
+  TempDir dir;
+  const fs::path path = dir.Path() / PreferencesFileName;
+  const fs::path log = path.string() + "-wal";
+  auto writer = SqlitePreferences::Open(path, nullptr);
+  ASSERT_NE(writer, nullptr);
+  PreferencesBatch batch = writer->BeginBatch();
+  for (int i = 0; i < 40; ++i) batch.SetString("note" + std::to_string(10 + i), std::string(3000, 'a'));
+  ASSERT_TRUE(batch.Commit());
+  const auto written = static_cast<std::size_t>(fs::file_size(log));
+  std::string error;
+  auto reader = SqlitePreferences::Open(path, PreferencesOpenOptions{.readOnly = true}, &error);
+  ASSERT_NE(reader, nullptr) << error;
+  std::vector<std::pair<std::string, PreferenceValue>> entries;
+  ASSERT_TRUE(reader->ReadEntries(entries, &error)) << error;
+  EXPECT_EQ(entries.size(), 40u);
+
+  // The disk goes bad under the open store where the notes are logged; one more save
+  // makes the reader fetch the pages again.
+  ASSERT_TRUE(writer->SetInt("coins", 1));
+  {
+    std::fstream file(log, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(32);
+    const std::string junk(written - 32, '\xff');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  error.clear();
+  EXPECT_FALSE(reader->ReadEntries(entries, &error));
+  EXPECT_NE(error.find("cannot list the preferences"), std::string::npos) << error;
+  EXPECT_LT(entries.size(), 40u);
 }
 
 TEST(PreferencesReadOnly, FindsTheStoreInAFolderWithOddCharacters) {
