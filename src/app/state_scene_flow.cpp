@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/state.h"
+#include "atmosphere/fog.h"
 #include "hearth/application.h"
 #include "hearth/camera.h"
 #include "hearth/time.h"
@@ -108,7 +109,36 @@ void WritePause(hearth::World& world, nlohmann::json& section) {
   section["lastSaveWritten"] = pause->LastLeaveSaveWritten();
 }
 
+nlohmann::json Vector(const hearth::Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+nlohmann::json Rgba(const hearth::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+void WriteFog(hearth::World& world, nlohmann::json& section) {
+  const hearth::ShaderGlobals& globals = hearth::Shader::Globals(world);
+  section["keywords"] = globals.keywords;
+  nlohmann::json values = nlohmann::json::object();
+  for (const char* name : {"_DODDepthFogStart", "_DODDepthFogEnd", "_DODFogIntensity", "_HeighFogStart", "_HeighFogEnd",
+                           "_SkyboxFogHeight", "_DODSkyboxFogIntensity"})
+    if (const float* value = globals.floats.Find(name)) values[name] = *value;
+  for (const char* name : {"_DODFogColor", "_HightFogColor", "_DODSunColor"})
+    if (const hearth::Color* value = globals.colors.Find(name)) values[name] = Rgba(*value);
+  section["values"] = values;
+  nlohmann::json areas = nlohmann::json::array();
+  for (hearth::Component* component : world.FindObjectsOfType(NimboFogArea::StaticType())) {
+    const auto& area = static_cast<const NimboFogArea&>(*component);
+    const hearth::Material* material = area.FogMaterial.Get();
+    const hearth::Vector3 scale = area.GetTransform().LocalScale();
+    areas.push_back({{"object", area.GetGameObject().Name()},
+                     {"volumeSize", {area.VolumeSize.x, area.VolumeSize.y, area.VolumeSize.z}},
+                     {"localScale", {scale.x, scale.y, scale.z}},
+                     {"boxMin", material != nullptr ? Vector(material->GetVector("_BoxMin")) : nlohmann::json(nullptr)},
+                     {"boxMax", material != nullptr ? Vector(material->GetVector("_BoxMax")) : nlohmann::json(nullptr)},
+                     {"color", material != nullptr ? Rgba(material->GetColor("_Color")) : nlohmann::json(nullptr)}});
+  }
+  section["areas"] = areas;
+}
+
 StateSection loading("loading", WriteLoading);
+StateSection fog("fog", WriteFog);
 StateSection pause("pause", WritePause);
 StateSection map("map", WriteMap);
 StateSection settings("settings", WriteSettings);
