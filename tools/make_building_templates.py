@@ -136,6 +136,13 @@ for name, size, shape, color in [("Campfire", [0.8, 0.3, 0.8], "Cylinder", [0.35
         stability=local_box([0, 0, 0], [size[0], 0.2, size[2]]),
         tp=local_box([0, half + 0.05, 0], [size[0] * 0.8, max(size[1] * 0.5, 0.1), size[2] * 0.8]))
 
+# A campfire or furnace piece is a working station: the station's own template is its body.
+# Chosen on the wheel it costs what crafting the item does (held as an item, the item is spent).
+for name, cost in [("Campfire", [("Stone", 6), ("Wood", 4)]), ("Furnace", [("Stone", 20), ("Clay", 8)])]:
+    station = pieces[name]
+    station["components"][-1]["m_RequiredItems"] = [{"m_Name": item, "m_Amount": amount} for item, amount in cost]
+    station["children"] = [{"name": "Station", "template": "Crafting/" + name, "layer": LAYER}]
+
 os.makedirs(OUT, exist_ok=True)
 for file_name, template in pieces.items():
     text = json.dumps(template, indent=1, ensure_ascii=False)

@@ -6,6 +6,7 @@
 
 #include "building/building_holder.h"
 #include "building/socket.h"
+#include "crafting/smelting_station.h"
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/log.h"
@@ -129,7 +130,14 @@ void BuildingPiece::SetState(PieceState state) {
   }
   for (auto& socket : m_Sockets)
     if (socket) socket->GetGameObject().SetActive(placed);
+  SetStationsInPlay(placed);
   if (placed) ListenToSupport();
+}
+
+// A furnace or campfire piece is a station of the level once placed, and only then.
+void BuildingPiece::SetStationsInPlay(bool inPlay) {
+  for (SmeltingStation* station : GetGameObject().GetComponentsInChildren<SmeltingStation>(true))
+    station->SetInPlay(inPlay);
 }
 
 void BuildingPiece::ListenToSupport() {
@@ -259,6 +267,7 @@ BuildingPiece* BuildingPiece::TemplatePiece(const hearth::ObjectTemplate& object
     cache.world->DestroyImmediate(instance);
     return nullptr;
   }
+  piece->SetStationsInPlay(false);
   cache.pieces[&objectTemplate] = piece;
   return piece;
 }

@@ -117,6 +117,7 @@ class BuildingPiece : public hearth::Behaviour {
   void OnDestroy() override;
 
  private:
+  void SetStationsInPlay(bool inPlay);
   void ListenToSupport();
   void StopListeningToSupport();
   void On_SupportDeath();

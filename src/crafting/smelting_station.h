@@ -78,6 +78,11 @@ class SmeltingStation : public InteractableObject, public IInventoryTrigger {
   /// Whether the burn routine runs.
   bool IsBurnRoutineRunning() const;
 
+  /// Whether the station is one of the level's. A building piece's template and its preview
+  /// copies carry a station that is not: it is neither numbered, saved, restored nor opened.
+  bool InPlay() const { return m_InPlay; }
+  void SetInPlay(bool inPlay) { m_InPlay = inPlay; }
+
   /// A furnace tries the inventory's `OpenFurnace` with itself, a campfire `OpenCampfire`.
   void OnInteract(PlayerEventHandler& player) override;
   /// Bound handler: lights the fire by hand when there is fuel and it is out.
@@ -121,9 +126,10 @@ class SmeltingStation : public InteractableObject, public IInventoryTrigger {
   std::string m_ItemResult;
   /// Game clock of the next burn step, kept across restarts of the routine.
   double m_NextStepAt = 0;
+  bool m_InPlay = true;
 };
 
-/// The level's smelting stations, inactive ones included, in the one order every numbering
+/// The level's smelting stations in play, inactive ones included, in the one order every numbering
 /// of stations uses: scene objects by instance id, then those made at run time, oldest first.
 std::vector<SmeltingStation*> FindSmeltingStations(hearth::World& world);
 

@@ -159,6 +159,8 @@ class Activity {
 
   void AddStartTryer(TryerDelegate tryer) { m_StartTryers.Add(std::move(tryer)); }
   void AddStopTryer(TryerDelegate tryer) { m_StopTryers.Add(std::move(tryer)); }
+  void RemoveStartTryer(const TryerDelegate& tryer) { m_StartTryers.Remove(tryer); }
+  void RemoveStopTryer(const TryerDelegate& tryer) { m_StopTryers.Remove(tryer); }
   void AddStartListener(Listener listener) { m_OnStart.Add(std::move(listener)); }
   void AddStopListener(Listener listener) { m_OnStop.Add(std::move(listener)); }
   void RemoveStartListener(const Listener& listener) { m_OnStart.Remove(listener); }

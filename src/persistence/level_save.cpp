@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "atmosphere/time_of_day.h"
+#include "building/building_piece.h"
 #include "crafting/anvil.h"
 #include "crafting/smelting_station.h"
 #include "hearth/log.h"
@@ -14,6 +15,7 @@
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
 #include "persistence/dropped_items.h"
+#include "persistence/world_save.h"
 #include "player/player_vitals.h"
 #include "rewards/main_ui.h"
 #include "storage/pref_arrays.h"
@@ -249,6 +251,10 @@ void WriteLists(const Lists& lists, SaveWriter& out) {
   out.Floats(out.Key(LevelKeys::HotbarDurabilities), lists.hotbarDurabilities);
 }
 
+bool IsPlacedStation(const SmeltingStation* station) {
+  return station->GetComponentInParent<Building::BuildingPiece>(true) != nullptr;
+}
+
 }  // namespace
 
 bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::PreferencesBatch& batch) {
@@ -269,7 +275,13 @@ bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
   WriteLists(lists, out);
   // With the bag, in the same batch: a dropped item is either on the ground or in the bag.
   out.DroppedItems(world, pendingBeside);
-  return out.Finish();
+  if (!out.Finish()) return false;
+  // A placed station's contents come back only with its piece: saved without the buildings, a
+  // furnace placed since the last building save would be gone on return, its contents with it,
+  // and every later station would take another's contents.
+  // A refused building value keeps the stored buildings; the belongings are still saved.
+  if (std::any_of(stations.begin(), stations.end(), IsPlacedStation)) QueueBuildData(inventory, batch);
+  return true;
 }
 
 bool WriteLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::Preferences& prefs) {
