@@ -32,7 +32,8 @@ using soak::Allowance;
 using soak::Section;
 using soak::Totals;
 
-// What each building piece costs (docs/building.md); the placeable items cost themselves.
+// What each building piece costs (docs/building.md); the placeable items cost themselves when
+// held, and what crafting one costs when chosen with the plan in hand.
 const std::map<std::string, std::vector<std::pair<std::string, int>>> kPieceCosts = {
     {"Foundation", {{"Wood", 6}, {"Stone", 4}}},
     {"Pillar", {{"Wood", 2}}},
@@ -45,8 +46,8 @@ const std::map<std::string, std::vector<std::pair<std::string, int>>> kPieceCost
     {"Roof (Metal)", {{"Metal Sheet", 4}}},
     {"Outer Stairs", {{"Wood", 4}}},
     {"Inner Stairs", {{"Wood Plank", 6}}},
-    {"Campfire", {{"Campfire", 1}}},
-    {"Furnace", {{"Furnace", 1}}},
+    {"Campfire", {{"Campfire", 1}, {"Stone", 6}, {"Wood", 4}}},
+    {"Furnace", {{"Furnace", 1}, {"Stone", 20}, {"Clay", 8}}},
 };
 
 std::string Quote(const std::string& word) {
