@@ -16,8 +16,8 @@ ROOT = "/Building Wheel"
 DISTANCE = 211.7
 OFFSET = 0.0
 SPACING = 40.0
-BUTTON = 112
-PIECE = 104
+BUTTON = 96
+PIECE = 100
 FACE = [0.9, 0.88, 0.82, 0.35]
 PIECE_FACE = [0.95, 0.93, 0.86, 0.55]
 
@@ -95,7 +95,7 @@ def main():
     wheel = {
         "name": "Building Wheel",
         "components": [
-            rect([0, 20], [600, 600]),
+            rect([0, -20], [540, 540]),
             {"type": "Image", "m_Color": [0.08, 0.08, 0.07, 0.55], "m_Sprite": "GUI/Round Button"},
             {"type": "Window"},
             {"type": "BuildingWheel",

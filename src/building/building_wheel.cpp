@@ -134,6 +134,7 @@ void BuildingWheel::SelectCategory(int index) {
   m_SelectedCategory = m_Categories[static_cast<std::size_t>(index)];
   // The ring's highlight and the next scroll start from the category pressed.
   m_CategoryIndex = index;
+  TurnHighlight();
   ShowCategoryName();
   m_ChoosingPiece = true;
 }
@@ -226,10 +227,13 @@ void BuildingWheel::Update() {
     return;
   }
   ScrollCategories(scroll);
-  if (m_SelectedCategory && m_SelectionHighlight) {
-    const float degrees = m_Offset + m_Spacing * static_cast<float>(m_CategoryIndex);
-    m_SelectionHighlight->GetTransform().SetLocalRotation(hearth::Quaternion::AngleAxis(degrees, {0, 0, -1}));
-  }
+  if (m_SelectedCategory) TurnHighlight();
+}
+
+void BuildingWheel::TurnHighlight() {
+  if (!m_SelectionHighlight) return;
+  const float degrees = m_Offset + m_Spacing * static_cast<float>(m_CategoryIndex);
+  m_SelectionHighlight->GetTransform().SetLocalRotation(hearth::Quaternion::AngleAxis(degrees, {0, 0, -1}));
 }
 
 void BuildingWheel::UpdateLabel() {

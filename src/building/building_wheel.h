@@ -108,6 +108,8 @@ class BuildingWheel : public GUIBehaviour {
   void ShowPlaceButton(bool shown);
   void HideAllPieces();
   void ShowCategoryName();
+  /// Turns the ring's highlight to the category at m_CategoryIndex.
+  void TurnHighlight();
 
   hearth::Ref<PlayerEventHandler> m_Player;
   hearth::Ref<InventoryController> m_Inventory;

@@ -152,6 +152,7 @@ TEST_F(Wheel, AStopWhileChoosingAPieceOnlyEndsTheChoiceAndASecondClosesTheWheel)
   nlohmann::json wheel = Section("wheel");
   EXPECT_EQ(wheel["category"], "Wall");
   EXPECT_EQ(wheel["choosingPiece"], true);
+  EXPECT_FLOAT_EQ(wheel["highlightAngle"].get<float>(), 80) << "the ring's highlight is on the button pressed";
   EXPECT_EQ(wheel["categories"][2]["pieces"][0]["shown"], true);
 
   EXPECT_FALSE(player->SelectBuildable.TryStop());
