@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,53 @@ TEST_F(Wheel, PlacingARoofChosenOnTheWheelPaysTheSanctuaryTaskOnce) {
   Frames(12);
   PlaceAt({3, 4.5f, 1.5f});  // on no walls: refused, and paid nothing more in any case
   EXPECT_EQ(Emberwild::MainUi::myJewels, jewels + 3);
+}
+
+// Every piece the wheel offers is placed in play from it: one house takes them all but the
+// roofs (the sanctuary test places one), then a campfire and a furnace stand free.
+TEST_F(Wheel, EveryPieceOnTheWheelIsPlacedFromIt) {
+  for (const auto& [item, count] : std::vector<std::pair<const char*, int>>{
+           {"Wood", 30}, {"Stone", 40}, {"Wood Plank", 40}, {"Glass", 1}, {"Iron Ingot", 1}, {"Clay", 8}})
+    Give(item, count);
+  struct Case {
+    const char* category;
+    const char* piece;
+    hearth::Vector3 aim;
+    const char* standAt;  // where the player stands first ("x y z"), or null to stay
+  };
+  const Case cases[] = {
+      {"Foundation", "Foundation", {0, 1, 0}, nullptr},
+      {"Wall", "Wall", {0, 1.5f, -1.5f}, "0 1.5 0"},
+      {"Wall", "Door Frame", {0, 1.5f, 1.5f}, nullptr},
+      {"Window", "Window", {1.5f, 1.5f, 0}, nullptr},
+      {"Floor", "Floor", {0, 4.5f, 1.5f}, nullptr},
+      {"Door", "Door", {0, 1.2f, 1.5f}, nullptr},
+      {"Foundation", "Pillar", {-1.5f, 0.8f, 1.5f}, nullptr},
+      {"Stairs", "Inner Stairs", {0, 0.6f, 0.5f}, nullptr},
+      {"Stairs", "Outer Stairs", {-1.5f, 0.6f, 0}, "-4 1 0"},
+      {"Other", "Campfire", {6, 0.2f, 0}, "6 1 -4"},
+      {"Other", "Furnace", {8, 0.2f, 0}, nullptr},
+  };
+  std::vector<std::string> placed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.piece);
+    if (c.standAt != nullptr) {
+      std::vector<std::string> words = {"", "", "", "0"};
+      std::istringstream in(c.standAt);
+      in >> words[0] >> words[1] >> words[2];
+      Run("teleport", words);
+      Frames(12);
+    }
+    Choose(c.category, c.piece);
+    ASSERT_EQ(Section("wheel")["selected"], c.piece);
+    PlaceAt(c.aim);
+    placed.emplace_back(c.piece);
+    std::vector<std::string> built;
+    const nlohmann::json buildings = Section("buildings");
+    for (const nlohmann::json& building : buildings["list"])
+      for (const nlohmann::json& piece : building["pieces"]) built.push_back(piece["template"]);
+    EXPECT_EQ(built, placed);
+  }
 }
 
 // A furnace from the wheel costs what crafting one does, opens its window, burns, and comes
