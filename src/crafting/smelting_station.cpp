@@ -319,32 +319,19 @@ void SmeltingStation::DeliverResult() {
 // ---------------------------------------------------------------------------------------
 // The level's stations
 
-namespace {
-
-// Where a station made at run time stands among the others: its root by age, then the child
-// index at every level down. A placed piece's station thus follows the world save's order
-// (buildings oldest first, pieces in child order), which a level's restore makes again.
-std::vector<int> HierarchyRank(const SmeltingStation& station) {
-  std::vector<int> rank;
-  const hearth::Transform* transform = &station.GetTransform();
-  for (; transform->Parent() != nullptr; transform = transform->Parent()) rank.push_back(transform->GetSiblingIndex());
-  rank.push_back(-transform->GetGameObject().GetInstanceID());
-  std::reverse(rank.begin(), rank.end());
-  return rank;
-}
-
-}  // namespace
-
 std::vector<SmeltingStation*> FindSmeltingStations(hearth::World& world) {
   std::vector<SmeltingStation*> stations;
   for (hearth::Component* component : world.FindObjectsOfType(SmeltingStation::StaticType(), true))
     if (auto* station = static_cast<SmeltingStation*>(component); station->InPlay()) stations.push_back(station);
-  // Scene ids count up in load order; run-time ids count down from -1 in the order made.
-  const auto runTime = [](const SmeltingStation* station) { return station->GetInstanceID() < 0; };
+  // Scene ids count up in load order; run-time ids count down from -1 in the order made. A
+  // placed station stands free, in a building of its own made with it, so this is also the
+  // order the world save writes and restores them in.
+  const auto rank = [](int id) { return id > 0 ? 0 : 1; };
   std::stable_sort(stations.begin(), stations.end(), [&](const SmeltingStation* a, const SmeltingStation* b) {
-    if (runTime(a) != runTime(b)) return runTime(b);
-    if (!runTime(a)) return a->GetInstanceID() < b->GetInstanceID();
-    return HierarchyRank(*a) < HierarchyRank(*b);
+    const int idA = a->GetInstanceID();
+    const int idB = b->GetInstanceID();
+    if (rank(idA) != rank(idB)) return rank(idA) < rank(idB);
+    return idA > 0 ? idA < idB : idA > idB;
   });
   return stations;
 }

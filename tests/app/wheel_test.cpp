@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/state.h"
 #include "building/building_piece.h"
+#include "hearth/input.h"
 #include "hearth/resources.h"
 #include "hearth/world.h"
 #include "hub/game_controller.h"
@@ -25,6 +26,9 @@ const std::string kWheel = "/Canvas/Building Wheel";
 
 class Wheel : public ::testing::Test {
  protected:
+  // The keys and the wheel's scroll are the process's: nothing of another test is held here.
+  Wheel() { hearth::Input::Reset(); }
+  ~Wheel() override { hearth::Input::Reset(); }
   void SetUp() override {
     ASSERT_TRUE(world.LoadSceneNow("forest2"));
     player = Emberwild::GameController::LocalPlayer();
@@ -411,6 +415,44 @@ TEST_F(Wheel, AFurnacePlacedFromTheWheelIsAStationSavedAndRestoredWithTheLevel) 
   EXPECT_EQ(stations[sceneStations]["input"]["count"], 1);
   Run("open-station", {index});
   EXPECT_EQ(Section("inventoryState")["state"], "Furnace");
+}
+
+// Two furnaces from the wheel, one free and one standing on a foundation (each a building of its
+// own, as every free piece is): each finds its own contents again on return.
+TEST_F(Wheel, TwoPlacedFurnacesKeepTheirOwnContentsAcrossALeaveAndReturn) {
+  const std::size_t scene = Section("stations").size();
+  Give("Wood", 6);
+  Give("Stone", 44);
+  Give("Clay", 16);
+  Choose("Foundation", "Foundation");
+  PlaceAt({0, 1, 0});
+  Run("teleport", {"4", "1", "-4", "0"});
+  Frames(12);
+  Choose("Other", "Furnace");
+  PlaceAt({6, 0.2f, 0});  // free, a building of its own
+  Run("teleport", {"0", "1", "-4", "0"});
+  Frames(12);
+  PlaceAt({0.5f, 0.6f, 0.5f});  // on the foundation
+  nlohmann::json buildings = Section("buildings");
+  ASSERT_EQ(buildings["count"], 3);
+  nlohmann::json stations = Section("stations");
+  ASSERT_EQ(stations.size(), scene + 2);
+  const std::string alone = std::to_string(scene), onFoundation = std::to_string(scene + 1);
+  Run("station-put", {alone, "input", "Iron Ore", "1"});
+  Run("station-put", {onFoundation, "input", "Iron Ore", "2"});
+  const auto inputs = [&] {
+    const nlohmann::json now = Section("stations");
+    return std::vector<int>{now[scene]["input"]["count"].get<int>(), now[scene + 1]["input"]["count"].get<int>()};
+  };
+  const std::vector<int> before = inputs();
+  ASSERT_EQ(before, (std::vector<int>{1, 2}));
+
+  Run("save", {"full"});
+  Run("leave", {});
+  Run("enter", {"forest"});
+  Frames(60);
+  ASSERT_EQ(Section("buildings")["count"], 3);
+  EXPECT_EQ(inputs(), before);
 }
 
 }  // namespace
