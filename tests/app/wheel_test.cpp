@@ -413,7 +413,16 @@ TEST_F(Wheel, AFurnacePlacedFromTheWheelIsAStationSavedAndRestoredWithTheLevel) 
   stations = Section("stations");
   EXPECT_EQ(stations[sceneStations]["loot"][0]["count"], 2);
   EXPECT_EQ(stations[sceneStations]["input"]["count"], 1);
-  Run("open-station", {index});
+  // The player opens it as any station: the view on it and E.
+  const nlohmann::json at = Section("buildings")["list"][0]["pieces"][0]["position"];
+  const float x = at[0].get<float>(), y = at[1].get<float>(), z = at[2].get<float>();
+  Run("teleport", {std::to_string(x), std::to_string(y + 0.5f), std::to_string(z - 1.8f), "0"});
+  Frames(12);
+  Run("aim", {std::to_string(x), std::to_string(y + 0.6f), std::to_string(z)});
+  Frames(2);
+  EXPECT_EQ(Section("view")["object"], "/Building_bk/Furnace(Clone)/Station");
+  Run("key", {"E", "tap"});
+  Frames(2);
   EXPECT_EQ(Section("inventoryState")["state"], "Furnace");
 }
 
