@@ -10,6 +10,9 @@
 #include "app/commands.h"
 #include "app/state.h"
 #include "building/building_piece.h"
+#include "building/wheel_piece.h"
+#include "hearth/game_object.h"
+#include "hearth/ui_image.h"
 #include "hearth/input.h"
 #include "hearth/resources.h"
 #include "hearth/world.h"
@@ -248,6 +251,22 @@ TEST_F(Wheel, ScrollStepsOnlyAtAWholeThresholdWithinTheClampAndWraps) {
   const nlohmann::json& roofs = wheel["categories"][4]["pieces"];
   EXPECT_EQ(roofs[0]["highlighted"], true);
   EXPECT_EQ(roofs[1]["highlighted"], false);
+  // The highlighted button is larger and green; the other has its own size and colour back.
+  const auto button = [&](const char* name) -> hearth::GameObject& {
+    hearth::GameObject* found = world.Find(kWheel + "/Categories/Roof/" + name);
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  };
+  hearth::GameObject& wood = button("Roof (Wood)");
+  hearth::GameObject& metal = button("Roof (Metal)");
+  EXPECT_FLOAT_EQ(wood.GetTransform().LocalScale().x, 1.1f);
+  EXPECT_FLOAT_EQ(metal.GetTransform().LocalScale().x, 1.0f);
+  const hearth::Color green = wood.GetComponent<hearth::Image>()->m_Color;
+  EXPECT_FLOAT_EQ(green.g, 1.0f);
+  EXPECT_FLOAT_EQ(green.r, 0.0f);
+  EXPECT_FLOAT_EQ(green.a, 0.85f);
+  EXPECT_EQ(metal.GetComponent<hearth::Image>()->m_Color,
+            metal.GetComponent<Emberwild::GUISystem::BuildingPiece>()->DefaultColor());
 }
 
 TEST_F(Wheel, TheBuildKeyEntersTheCategoryAndChoosesTheHighlightedPiece) {
