@@ -104,8 +104,8 @@ def main():
              "m_CategoryName": {"ref": ROOT + "/Category Name", "component": "Text"},
              "m_PieceName": {"ref": ROOT + "/Piece Name", "component": "Text"},
              "m_Distance": DISTANCE, "m_Offset": OFFSET, "m_Spacing": SPACING,
-             "m_RefreshAudio": {"m_Sounds": ["Audio/UI/Wheel Refresh"]},
-             "m_SelectPieceAudio": {"m_Sounds": ["Audio/UI/Wheel Select"]},
+             "m_RefreshAudio": {"m_Sounds": ["Audio/UI/Wheel Click"]},
+             "m_SelectPieceAudio": {"m_Sounds": ["Audio/UI/Wheel Pick"]},
              "m_Categories": [{"ref": ROOT + "/Categories/" + name, "component": "BuildingCategory"}
                               for _, name, _, _ in CATEGORIES]}],
         "children": [
