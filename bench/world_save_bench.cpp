@@ -1,5 +1,6 @@
 // The world save at a large level: the building save and restore of 1,000 placed pieces in 50
-// buildings (pieces from the shipped templates under "Building/"), and the stone restore of
+// buildings (pieces from the shipped templates under "Building/"; the restore also at 250 and
+// 4,000 pieces, which shows whether it grows with the pieces alone), and the stone restore of
 // 500 stored identifiers among 2,000 mineable objects. For scale, the same 1,000 pieces made
 // one by one from their templates. And a level of homes: 50 buildings of a foundation, walls,
 // a door, a lamp and four full storage boxes each, whose door, light and 32 chest places are
@@ -44,8 +45,8 @@ struct Level {
     inventory->SceneName = "Forest";
   }
 
-  void Build() {
-    for (int b = 0; b < kBuildings; ++b) {
+  void Build(int buildings = kBuildings) {
+    for (int b = 0; b < buildings; ++b) {
       hearth::GameObject& root = world->CreateGameObject("Building");
       root.AddComponent<Building::BuildingHolder>();
       for (int j = 0; j < kPiecesEach; ++j) {
@@ -80,8 +81,9 @@ void BM_BuildingSave(benchmark::State& state) {
 BENCHMARK(BM_BuildingSave)->Unit(benchmark::kMillisecond);
 
 void BM_BuildingRestore(benchmark::State& state) {
+  const int pieces = static_cast<int>(state.range(0));
   Level level;
-  level.Build();
+  level.Build(pieces / kPiecesEach);
   WriteBuildData(*level.inventory, level.world->Prefs());
   level.DestroyAll("Building");
   for (auto _ : state) {
@@ -91,7 +93,7 @@ void BM_BuildingRestore(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BuildingRestore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildingRestore)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 const char* const kHomePieces[] = {"Foundation", "Wall", "Wall", "Door", "Oil Lamp",
                                     "Storage Box", "Storage Box", "Storage Box", "Storage Box"};

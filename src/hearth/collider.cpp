@@ -38,7 +38,11 @@ HEARTH_REGISTER(MeshCollider) {
 
 Collider::~Collider() {
   // Normally gone at OnDisable; this covers a collider freed without its lifecycle.
-  if (m_Proxy != nullptr) m_Proxy->world->RemoveCollider(*m_Proxy);
+  if (m_Proxy != nullptr) {
+    // Its transform may be freed already; a count left above it only costs a look.
+    m_Proxy->counted = nullptr;
+    m_Proxy->world->RemoveCollider(*m_Proxy);
+  }
 }
 
 void Collider::OnEnable() { GetWorld().Physics().Add(*this); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,12 @@ struct ColliderProxy {
   std::size_t slot = 0;
   ProxyRole role = ProxyRole::Static;
   BodyProxy* body = nullptr;
+  /// The transform counted as carrying it (see Transform::PhysicsBelow).
+  Transform* counted = nullptr;
+  /// The trigger update that last found it in a contact: only then does leaving the world
+  /// need to look through the contacts.
+  std::uint64_t contactStep = 0;
+  bool polled = false;
   std::unique_ptr<btCollisionShape> shape;    ///< null when the collider has no geometry
   std::unique_ptr<btCollisionObject> object;  ///< Static and Moving only
   btDbvtNode* leaf = nullptr;                 ///< in the query tree (every standalone but terrains)
@@ -113,8 +120,10 @@ struct BodyProxy {
   std::vector<ColliderProxy*> parts;
   std::vector<ColliderProxy*> riders;
   std::vector<PoseLink> chain;
+  Transform* counted = nullptr;
   bool dirty = false;
   bool inWorld = false;
+  bool polled = false;
 
   bool IsDynamic() const { return !body->IsKinematic(); }
   /// The world pose of the body's object, without scale.
@@ -151,12 +160,23 @@ class PhysicsWorld::Impl {
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<ColliderProxy*> dirtyShapes;
-  std::map<std::pair<const Collider*, const Collider*>, ColliderPair> ignored;
+  struct PairHash {
+    std::size_t operator()(const std::pair<const Collider*, const Collider*>& key) const {
+      auto a = reinterpret_cast<std::uintptr_t>(key.first), b = reinterpret_cast<std::uintptr_t>(key.second);
+      return std::hash<std::uintptr_t>()(a ^ (b * 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2)));
+    }
+  };
+  std::unordered_map<std::pair<const Collider*, const Collider*>, ColliderPair, PairHash> ignored;
+  /// Each collider's partners in `ignored`, so forgetting one looks at its own pairs only.
+  std::unordered_map<const Collider*, std::vector<const Collider*>> ignoredPartners;
+  /// Transforms with physics below them moved since the last sync (null: freed since).
+  std::vector<Transform*> movedTransforms;
   /// Trigger contacts of the last step, keyed by the two proxies' sequence numbers.
   std::map<std::pair<std::uint64_t, std::uint64_t>, ColliderPair> triggerPairs;
   std::uint64_t nextSequence = 0;
-  std::uint64_t seenChanges = ~std::uint64_t{0};
+  std::uint64_t triggerStep = 1;
   bool queriesHitTriggers = true;
+  bool followEveryTransform = false;
 
   // ---- registration (physics_world.cpp)
   void Sync();
@@ -173,6 +193,9 @@ class PhysicsWorld::Impl {
   void UpdateStandalone(ColliderProxy& proxy);
   void UpdatePartGeometry(BodyProxy& body);
   void PollTransforms();
+  /// Marks what a moved transform carries, for PollTransforms.
+  void CollectMoved(Transform& transform, std::vector<BodyProxy*>& bodies, std::vector<ColliderProxy*>& colliders);
+  void SetIgnored(Collider& a, Collider& b, bool ignore);
   void WriteBack();
   void UpdateTriggers();
   bool IsIgnored(const Collider* a, const Collider* b) const;

@@ -206,8 +206,30 @@ void PhysicsWorld::Remove(Collider& collider) {
 
 void PhysicsWorld::Forget(Collider& collider) {
   Remove(collider);
-  std::erase_if(m_Impl->ignored,
-                [&](const auto& entry) { return entry.first.first == &collider || entry.first.second == &collider; });
+  Impl& impl = *m_Impl;
+  auto partners = impl.ignoredPartners.find(&collider);
+  if (partners == impl.ignoredPartners.end()) return;
+  for (const Collider* other : partners->second) {
+    impl.ignored.erase(PairKey(&collider, other));
+    if (auto back = impl.ignoredPartners.find(other); back != impl.ignoredPartners.end()) {
+      std::erase(back->second, &collider);
+      if (back->second.empty()) impl.ignoredPartners.erase(back);
+    }
+  }
+  impl.ignoredPartners.erase(&collider);
+}
+
+void PhysicsWorld::TransformMoved(Transform& transform) {
+  transform.m_MovedIn = this;
+  transform.m_MovedSlot = m_Impl->movedTransforms.size();
+  m_Impl->movedTransforms.push_back(&transform);
+}
+
+void PhysicsWorld::TransformGone(Transform& transform) {
+  std::vector<Transform*>& moved = m_Impl->movedTransforms;
+  if (transform.m_MovedSlot < moved.size() && moved[transform.m_MovedSlot] == &transform)
+    moved[transform.m_MovedSlot] = nullptr;
+  transform.m_MovedIn = nullptr;
 }
 
 void PhysicsWorld::ShapeChanged(Collider& collider) {
@@ -230,6 +252,8 @@ void PhysicsWorld::BodyChanged(Rigidbody& body) {
 }
 
 void PhysicsWorld::Sync() { m_Impl->Sync(); }
+
+void PhysicsWorld::FollowEveryTransform(bool every) { m_Impl->followEveryTransform = every; }
 
 void PhysicsWorld::Impl::Sync() {
   if (!pendingBodies.empty()) {
@@ -274,6 +298,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
   proxy->sequence = ++nextSequence;
   proxy->slot = colliders.size();
   collider.m_Proxy = proxy.get();
+  proxy->counted = &collider.GetTransform();
+  proxy->counted->CountPhysics(1);
   RebuildShape(*proxy);
   Place(*proxy);
   colliders.push_back(std::move(proxy));
@@ -281,10 +307,12 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderProxy& proxy) {
   Unplace(proxy);
-  std::erase(dirtyShapes, &proxy);
-  std::erase_if(triggerPairs, [&](const auto& entry) {
-    return entry.first.first == proxy.sequence || entry.first.second == proxy.sequence;
-  });
+  if (proxy.shapeDirty) std::erase(dirtyShapes, &proxy);
+  if (proxy.contactStep == triggerStep)
+    std::erase_if(triggerPairs, [&](const auto& entry) {
+      return entry.first.first == proxy.sequence || entry.first.second == proxy.sequence;
+    });
+  if (proxy.counted != nullptr) proxy.counted->CountPhysics(-1);
   proxy.collider->m_Proxy = nullptr;
   std::size_t slot = proxy.slot;
   if (slot + 1 != colliders.size()) {
@@ -511,6 +539,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rigidbody) {
   body.rigid->setInterpolationWorldTransform(pose);
   TakeChain(rigidbody.GetTransform(), nullptr, body.chain);
   rigidbody.m_Proxy = &body;
+  body.counted = &rigidbody.GetTransform();
+  body.counted->CountPhysics(1);
   bodies.push_back(std::move(proxy));
   // Colliders already in the world below it now move with it.
   for (Collider* collider : rigidbody.GetGameObject().GetComponentsInChildren<Collider>(true)) {
@@ -528,6 +558,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyProxy& body) {
   for (ColliderProxy* proxy : carried) Unplace(*proxy);
   if (body.inWorld) dynamics.removeRigidBody(body.rigid.get());
   Untrack(body.leaf);
+  if (body.counted != nullptr) body.counted->CountPhysics(-1);
   body.body->m_Proxy = nullptr;
   std::size_t slot = body.slot;
   std::unique_ptr<BodyProxy> owned = std::move(bodies[slot]);
@@ -576,12 +607,55 @@ void PhysicsWorld::Impl::UpdatePartGeometry(BodyProxy& body) {
 
 // ---------------------------------------------------------------- following transforms
 
+void PhysicsWorld::Impl::CollectMoved(Transform& transform, std::vector<BodyProxy*>& movedBodies,
+                                      std::vector<ColliderProxy*>& movedColliders) {
+  if (transform.m_PhysicsBelow <= 0) return;
+  if (transform.m_PhysicsOwn > 0) {
+    for (const auto& component : transform.GetGameObject().Components()) {
+      if (component->Is<Collider>()) {
+        ColliderProxy* proxy = static_cast<Collider&>(*component).m_Proxy;
+        if (proxy != nullptr && proxy->world == this && !proxy->polled) {
+          proxy->polled = true;
+          movedColliders.push_back(proxy);
+        }
+      } else if (component->Is<Rigidbody>()) {
+        BodyProxy* proxy = static_cast<Rigidbody&>(*component).m_Proxy;
+        if (proxy != nullptr && proxy->world == this && !proxy->polled) {
+          proxy->polled = true;
+          movedBodies.push_back(proxy);
+        }
+      }
+    }
+  }
+  for (Transform* child : transform.Children()) CollectMoved(*child, movedBodies, movedColliders);
+}
+
 void PhysicsWorld::Impl::PollTransforms() {
-  std::uint64_t changes = Transform::ChangeCount();
-  if (changes == seenChanges) return;
+  if (movedTransforms.empty() && !followEveryTransform) return;
+  std::vector<BodyProxy*> movedBodies;
+  std::vector<ColliderProxy*> movedColliders;
+  {
+    std::vector<Transform*> listed = std::move(movedTransforms);
+    movedTransforms.clear();
+    for (Transform* transform : listed) {
+      if (transform == nullptr) continue;
+      transform->m_MovedIn = nullptr;
+      if (!followEveryTransform) CollectMoved(*transform, movedBodies, movedColliders);
+    }
+  }
+  if (followEveryTransform) {
+    for (const auto& body : bodies) movedBodies.push_back(body.get());
+    for (const auto& collider : colliders) movedColliders.push_back(collider.get());
+  }
+  // In their order in the world's lists, whatever order they moved in: Bullet's pairs, and
+  // with them the simulation, depend on the order boxes are updated in.
+  auto bySlot = [](const auto* a, const auto* b) { return a->slot < b->slot; };
+  std::sort(movedBodies.begin(), movedBodies.end(), bySlot);
+  std::sort(movedColliders.begin(), movedColliders.end(), bySlot);
   std::vector<ColliderProxy*> rescaled;
-  for (const auto& owned : bodies) {
-    BodyProxy& body = *owned;
+  for (BodyProxy* moving : movedBodies) {
+    moving->polled = false;
+    BodyProxy& body = *moving;
     const Transform& transform = body.body->GetTransform();
     if (!ChainChanged(transform, nullptr, body.chain)) continue;
     TakeChain(transform, nullptr, body.chain);
@@ -605,9 +679,9 @@ void PhysicsWorld::Impl::PollTransforms() {
     RebuildShape(*part);
     Place(*part);
   }
-  // Index loop: re-placing a collider does not move it in the list.
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    ColliderProxy& proxy = *colliders[i];
+  for (ColliderProxy* moving : movedColliders) {
+    moving->polled = false;
+    ColliderProxy& proxy = *moving;
     const Transform& transform = proxy.collider->GetTransform();
     const Transform* stop = proxy.role == ProxyRole::Part ? &proxy.body->body->GetTransform() : nullptr;
     if (!ChainChanged(transform, stop, proxy.chain)) continue;
@@ -639,7 +713,6 @@ void PhysicsWorld::Impl::PollTransforms() {
       Track(*body.rigid, body.leaf);
     }
   }
-  seenChanges = changes;
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -705,6 +778,7 @@ void PhysicsWorld::Impl::UpdateTriggers() {
       if (a == nullptr || b == nullptr || a == b || (!a->IsTrigger() && !b->IsTrigger())) continue;
       if (IsIgnored(a->collider, b->collider)) continue;
       if (a->sequence > b->sequence) std::swap(a, b);
+      a->contactStep = b->contactStep = triggerStep + 1;
       current.try_emplace({a->sequence, b->sequence},
                           ColliderPair{Ref<Collider>(a->collider), Ref<Collider>(b->collider)});
     }
@@ -720,6 +794,7 @@ void PhysicsWorld::Impl::UpdateTriggers() {
   for (const auto& [key, pair] : current)
     events.push_back({triggerPairs.contains(key) ? TriggerMessage::Stay : TriggerMessage::Enter, pair});
   triggerPairs = std::move(current);
+  ++triggerStep;
 
   // Each side hears it on its own object and on the object of the body it moves with. Any
   // callback may destroy either side, so everything is read through handles.
@@ -752,14 +827,35 @@ void PhysicsWorld::Impl::RefreshPairs(ColliderProxy& proxy) {
   if (object != nullptr && object->getBroadphaseHandle() != nullptr) dynamics.refreshBroadphaseProxy(object);
 }
 
+void PhysicsWorld::Impl::SetIgnored(Collider& a, Collider& b, bool ignore) {
+  auto key = PairKey(&a, &b);
+  auto found = ignored.find(key);
+  if (ignore) {
+    if (found != ignored.end()) {
+      found->second = ColliderPair{Ref<Collider>(&a), Ref<Collider>(&b)};
+      return;
+    }
+    ignored.emplace(key, ColliderPair{Ref<Collider>(&a), Ref<Collider>(&b)});
+    ignoredPartners[&a].push_back(&b);
+    ignoredPartners[&b].push_back(&a);
+    return;
+  }
+  if (found == ignored.end()) return;
+  ignored.erase(found);
+  for (auto [self, other] : {std::pair<const Collider*, const Collider*>{&a, &b}, {&b, &a}}) {
+    auto partners = ignoredPartners.find(self);
+    if (partners == ignoredPartners.end()) continue;
+    std::erase(partners->second, other);
+    if (partners->second.empty()) ignoredPartners.erase(partners);
+  }
+}
+
+// No sync: a collider not yet in the world asks the filter when it joins, and one already
+// in it has its pairs asked again here.
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   Impl& impl = *m_Impl;
-  impl.Sync();
-  auto key = PairKey(&a, &b);
-  if (ignore)
-    impl.ignored[key] = ColliderPair{Ref<Collider>(&a), Ref<Collider>(&b)};
-  else
-    impl.ignored.erase(key);
+  if (impl.followEveryTransform) impl.Sync();
+  impl.SetIgnored(a, b, ignore);
   if (a.m_Proxy != nullptr) impl.RefreshPairs(*a.m_Proxy);
   if (b.m_Proxy != nullptr) impl.RefreshPairs(*b.m_Proxy);
 }

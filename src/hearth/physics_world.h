@@ -60,6 +60,10 @@ class PhysicsWorld {
   void Step(float seconds);
   /// Brings every collider and body up to date with its transform and fields.
   void Sync();
+  /// With `every`, each sync looks at every collider and body, not only at those under the
+  /// transforms that said they moved, and ignoring a pair syncs first: the slow way that the
+  /// tests hold the quick one to.
+  void FollowEveryTransform(bool every);
 
   // ---- the components' side
   /// A collider to join at the next sync (colliders call it when enabled).
@@ -76,6 +80,11 @@ class PhysicsWorld {
   void Remove(Rigidbody& body);
   /// Applies a body's changed settings at the next sync.
   void BodyChanged(Rigidbody& body);
+  /// A transform with colliders or bodies below it moved or changed parent (it says so once
+  /// until the next sync, which looks only at what such transforms carry).
+  void TransformMoved(Transform& transform);
+  /// A listed transform is being freed.
+  void TransformGone(Transform& transform);
 
   // ---- queries, as hearth::Physics documents them
   /// The nearest hit (into `hit` when not null).

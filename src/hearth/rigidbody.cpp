@@ -35,7 +35,10 @@ btVector3 Held(const btVector3& spin, float limit) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (m_Proxy != nullptr) m_Proxy->world->RemoveBody(*m_Proxy);
+  if (m_Proxy != nullptr) {
+    m_Proxy->counted = nullptr;  // its transform may be freed already
+    m_Proxy->world->RemoveBody(*m_Proxy);
+  }
 }
 
 void Rigidbody::OnEnable() { GetWorld().Physics().Add(*this); }

@@ -4,12 +4,26 @@
 
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
+#include "hearth/physics_world.h"
 #include "hearth/scene.h"
 #include "hearth/world.h"
 
 namespace hearth {
 
 HEARTH_REGISTER(Transform) {}
+
+Transform::~Transform() {
+  if (m_MovedIn != nullptr) m_MovedIn->TransformGone(*this);
+}
+
+void Transform::ReportMoved() {
+  if (PhysicsWorld* physics = GetGameObject().GetWorld().PhysicsIfCreated()) physics->TransformMoved(*this);
+}
+
+void Transform::CountPhysics(int count) {
+  m_PhysicsOwn += count;
+  for (Transform* t = this; t != nullptr; t = t->m_Parent) t->m_PhysicsBelow += count;
+}
 
 Vector3 Transform::Position() const {
   return m_Parent != nullptr ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition;
@@ -36,12 +50,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 void Transform::SetPosition(Vector3 position) {
   m_LocalPosition = m_Parent != nullptr ? m_Parent->InverseTransformPoint(position) : position;
-  ++s_ChangeCount;
+  Moved();
 }
 
 void Transform::SetRotation(Quaternion rotation) {
   m_LocalRotation = m_Parent != nullptr ? m_Parent->Rotation().Inverse() * rotation : rotation;
-  ++s_ChangeCount;
+  Moved();
 }
 
 Transform& Transform::Root() {
@@ -92,9 +106,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Quaternion rotation = Rotation();
   Vector3 scale = LossyScale();
   GameObject& object = GetGameObject();
+  // What is counted below this transform leaves the old parents and joins the new ones.
+  for (Transform* t = m_Parent; t != nullptr && m_PhysicsBelow > 0; t = t->m_Parent) t->m_PhysicsBelow -= m_PhysicsBelow;
   object.GetWorld().RemoveFromParentOrScene(object);
   m_Parent = parent;
-  ++s_ChangeCount;
+  for (Transform* t = m_Parent; t != nullptr && m_PhysicsBelow > 0; t = t->m_Parent) t->m_PhysicsBelow += m_PhysicsBelow;
+  Moved();
   if (parent != nullptr) {
     parent->m_Children.push_back(this);
     object.m_Scene = parent->GetGameObject().GetScene();
@@ -107,6 +124,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 parentScale = parent != nullptr ? parent->LossyScale() : Vector3::One();
     auto safe = [](float value, float by) { return by != 0 ? value / by : value; };
     m_LocalScale = {safe(scale.x, parentScale.x), safe(scale.y, parentScale.y), safe(scale.z, parentScale.z)};
+    Moved();
   }
   if (object.m_Committed) {
     bool parentActive = parent == nullptr || parent->GetGameObject().ActiveInHierarchy();

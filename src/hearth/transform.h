@@ -10,6 +10,8 @@
 
 namespace hearth {
 
+class PhysicsWorld;
+
 /// Every scene object has exactly one; children are kept in order.
 class Transform final : public Component {
   HEARTH_TYPE(Transform, Component)
@@ -18,18 +20,19 @@ class Transform final : public Component {
   Quaternion LocalRotation() const { return m_LocalRotation; }
   Vector3 LocalScale() const { return m_LocalScale; }
   Vector3 LocalEulerAngles() const { return m_LocalRotation.EulerAngles(); }
+  ~Transform() override;
   void SetLocalPosition(Vector3 position) {
     m_LocalPosition = position;
-    ++s_ChangeCount;
+    Moved();
   }
   void SetLocalRotation(Quaternion rotation) {
     m_LocalRotation = rotation;
-    ++s_ChangeCount;
+    Moved();
   }
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   void SetLocalScale(Vector3 scale) {
     m_LocalScale = scale;
-    ++s_ChangeCount;
+    Moved();
   }
 
   /// World-space position and rotation, through every parent.
@@ -64,14 +67,25 @@ class Transform final : public Component {
   /// First descendant with this name, depth first in child order.
   Transform* FindDeep(std::string_view name) const;
 
-  /// Grows with every change of any transform's local pose or parent, so caches of world
-  /// poses (the physics world's) can tell at a glance that nothing moved.
-  static std::uint64_t ChangeCount() { return s_ChangeCount; }
+  /// Colliders and bodies of the physics world on this object and below it.
+  int PhysicsBelow() const { return m_PhysicsBelow; }
 
  private:
-  inline static std::uint64_t s_ChangeCount = 0;
   friend class World;
   friend class ContentLoader;
+  friend class PhysicsWorld;
+  /// Only a transform with physics below it has anyone to tell: it lists itself, once, with
+  /// the physics world, which looks at what is below it at its next sync.
+  void Moved() {
+    if (m_PhysicsBelow > 0 && m_MovedIn == nullptr) ReportMoved();
+  }
+  void ReportMoved();
+  /// Adds `count` colliders or bodies on this object to it and every transform above.
+  void CountPhysics(int count);
+  int m_PhysicsBelow = 0;
+  int m_PhysicsOwn = 0;
+  PhysicsWorld* m_MovedIn = nullptr;
+  std::size_t m_MovedSlot = 0;
   Vector3 m_LocalPosition;
   Quaternion m_LocalRotation;
   Vector3 m_LocalScale = Vector3::One();

@@ -294,4 +294,60 @@ TEST_F(PhysicsTest, CollidersFollowTheirParentsAndScale) {
   EXPECT_NEAR(hit.distance, 19, 1e-3f);
 }
 
+// The world follows only the transforms that carry colliders: a collider moved to another
+// parent goes with its new parents and no longer with its old ones, at any depth.
+TEST_F(PhysicsTest, AColliderMovedToAnotherParentFollowsTheNewParentsOnly) {
+  hearth::GameObject& oldParent = Object("old", {0, 0, 0});
+  hearth::GameObject& grand = Object("grand", {0, 0, 0});
+  hearth::GameObject& newParent = Object("new", {0, 0, 0});
+  newParent.GetTransform().SetParent(&grand.GetTransform());
+  hearth::BoxCollider& box = Box("box", {0, 0, 10}, {1, 1, 1});
+  box.GetTransform().SetParent(&oldParent.GetTransform());
+  const Ray ahead({0, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(FirstHit(ahead), "box");  // in the world now
+  EXPECT_EQ(oldParent.GetTransform().PhysicsBelow(), 1);
+
+  box.GetTransform().SetParent(&newParent.GetTransform());  // the world position stays
+  EXPECT_EQ(oldParent.GetTransform().PhysicsBelow(), 0);
+  EXPECT_EQ(grand.GetTransform().PhysicsBelow(), 1);
+  oldParent.GetTransform().SetPosition({0, 50, 0});
+  EXPECT_EQ(FirstHit(ahead), "box");
+  grand.GetTransform().SetPosition({0, 20, 0});
+  EXPECT_EQ(FirstHit(ahead), "");
+  EXPECT_EQ(FirstHit(Ray({0, 20, 0}, {0, 0, 1})), "box");
+
+  // Leaving the world takes it off every level above it.
+  box.GetGameObject().SetActive(false);
+  EXPECT_EQ(FirstHit(Ray({0, 20, 0}, {0, 0, 1})), "");
+  EXPECT_EQ(grand.GetTransform().PhysicsBelow(), 0);
+  box.GetGameObject().SetActive(true);
+  EXPECT_EQ(FirstHit(Ray({0, 20, 0}, {0, 0, 1})), "box");
+  EXPECT_EQ(grand.GetTransform().PhysicsBelow(), 1);
+}
+
+// A moved transform waits for the next query to be looked at; freed before it, it is skipped.
+TEST_F(PhysicsTest, ObjectsMovedAndFreedBeforeTheNextQueryAreSkipped) {
+  enum class Gone { Object, Parent, Collider };
+  for (Gone gone : {Gone::Object, Gone::Parent, Gone::Collider}) {
+    SCOPED_TRACE(static_cast<int>(gone));
+    hearth::GameObject& parent = Object("parent", {0, 0, 0});
+    hearth::BoxCollider& box = Box("box", {0, 0, 10}, {1, 1, 1});
+    box.GetTransform().SetParent(&parent.GetTransform());
+    hearth::BoxCollider& other = Box("other", {0, 0, 30}, {1, 1, 1});
+    ASSERT_EQ(FirstHit(Ray({0, 0, 0}, {0, 0, 1})), "box");
+    parent.GetTransform().SetPosition({0, 0, 1});
+    box.GetTransform().SetLocalPosition({0, 0, 2});
+    other.GetTransform().SetPosition({0, 0, 20});
+    if (gone == Gone::Object) world.DestroyImmediate(&box.GetGameObject());
+    if (gone == Gone::Parent) world.DestroyImmediate(&parent);
+    if (gone == Gone::Collider) world.DestroyImmediate(&box);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider, &other);
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+    world.DestroyImmediate(&other.GetGameObject());
+    if (gone != Gone::Parent) world.DestroyImmediate(&parent);
+  }
+}
+
 }  // namespace
