@@ -212,6 +212,8 @@ CommandEntry s_DestroyPiece("destroy-piece", DestroyPieceCommand);
 
 }  // namespace
 
+void ForgetLastPlace() { s_LastPlace = {}; }
+
 const std::string& LastPlaceOutcome(const hearth::World& world) {
   static const std::string kNone;
   return s_LastPlace.world == &world ? s_LastPlace.outcome : kNone;

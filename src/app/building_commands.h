@@ -13,5 +13,7 @@ namespace app {
 
 /// What the last `place` in this world did: "placed", "refused", or "" before any.
 const std::string& LastPlaceOutcome(const hearth::World& world);
+/// A new script's world starts with no place, even made where an earlier script's one was.
+void ForgetLastPlace();
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/building_commands.h"
 #include "app/script_lexer.h"
 #include "hearth/ads.h"
 #include "hearth/application.h"
@@ -33,6 +34,7 @@ Driver::Driver(std::ostream& out, DriverOptions options)
   // A recording's `screen` of an earlier script in the same program is not this one's screen.
   hearth::Screen::SetSize(1280, 720);
   Emberwild::MainUi::myJewels = 0;
+  ForgetLastPlace();
   // A command registered twice would run one of two meanings of its name: no script runs.
   for (const std::string& name : m_Commands.Refused()) {
     Print({{"error", "the driver command '" + name + "' is registered twice"}, {"line", 0}});

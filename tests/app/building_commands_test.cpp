@@ -174,4 +174,17 @@ TEST(BuildingPreview, LeavingTheLevelWithAPreviewOutFreesItOnce) {
   }
 }
 
+// A script's world may be made where an earlier script's freed one was: it starts with no
+// place all the same.
+TEST(BuildingPreview, ANewScriptStartsWithNoPlaceOfAnEarlierOne) {
+  std::string out;
+  ASSERT_EQ(emberwild_test::RunScript("", "load forest2\nframes 1\nplace\nstate preview\n", out), app::kDriverOk)
+      << out;
+  ASSERT_NE(out.find("\"lastPlace\":\"refused\""), std::string::npos) << out;
+  for (int script = 0; script < 3; ++script) {
+    ASSERT_EQ(emberwild_test::RunScript("", "load forest2\nframes 1\nstate preview\n", out), app::kDriverOk) << out;
+    EXPECT_NE(out.find("\"lastPlace\":null"), std::string::npos) << out;
+  }
+}
+
 }  // namespace

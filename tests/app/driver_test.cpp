@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "app/driver.h"
 #include "app/expect.h"
 #include "app/script_lexer.h"
+#include "hearth/physics_world.h"
+#include "hearth/world.h"
 #include "program_support.h"
 
 namespace {
@@ -221,6 +224,37 @@ TEST(Examples, EveryExampleScriptPasses) {
     EXPECT_EQ(driver.Run(script), app::kDriverOk) << entry.path() << "\n" << out.str();
   }
   EXPECT_GT(count, 0);
+}
+
+// The engine's speed-ups change how it gets there, never where the game ends up: each example
+// ends in the same state when the physics world follows only the transforms that moved as
+// when it looks at every one at every sync. The scripts run one after another in this
+// process, in one order, so a state one run leaves to the next shows too.
+TEST(Examples, EachExampleEndsAsWhenThePhysicsWorldFollowsEveryTransform) {
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(EMBERWILD_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".ews") scripts.push_back(entry.path());
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  auto endState = [](const std::filesystem::path& path, bool everyTransform) {
+    std::ifstream script(path);
+    std::stringstream text;
+    text << script.rdbuf() << "\nstate-hash\n";
+    std::ostringstream out;
+    app::Driver driver(out, app::DriverOptions{});
+    driver.World().Physics().FollowEveryTransform(everyTransform);
+    EXPECT_EQ(driver.Run(text), app::kDriverOk) << path << "\n" << out.str();
+    std::istringstream printed(out.str());
+    std::string last;
+    for (std::string line; std::getline(printed, line);) last = line;
+    return nlohmann::json::parse(last);
+  };
+  for (const std::filesystem::path& path : scripts) {
+    const nlohmann::json quick = endState(path, false);
+    const nlohmann::json every = endState(path, true);
+    ASSERT_TRUE(quick.contains("stateHash")) << path;
+    EXPECT_EQ(quick, every) << path;
+  }
 }
 
 }  // namespace
