@@ -240,22 +240,90 @@ ArrayReadError DecodeNumeric(std::string_view stored, std::vector<T>& out) {
   return ArrayReadError::None;
 }
 
+// Writes stored bit bytes into a boolean array sized for them; the stored bytes keep bit k at
+// byte k / 8, bit k % 8, which is also how the standard library here lays out its words.
+class BitSink {
+ public:
+  explicit BitSink(std::vector<bool>& out) : m_Out(out), m_Bytes((out.size() + 7) / 8) {}
+  void Put(const std::uint8_t* bytes, std::size_t count) {
+    count = std::min(count, m_Bytes - m_At);
+    if (count == 0) return;
+#if defined(__GLIBCXX__)
+    if constexpr (std::endian::native == std::endian::little) {
+      // The words are zero from the resize, so only the stored bits need writing.
+      std::memcpy(reinterpret_cast<unsigned char*>(m_Out.begin()._M_p) + m_At, bytes, count);
+      m_At += count;
+      if (m_At == m_Bytes && m_Out.size() % 8 != 0) {
+        // Bits past the count are not the array's: leave them clear, whatever was stored.
+        auto* last = reinterpret_cast<unsigned char*>(m_Out.begin()._M_p) + m_Bytes - 1;
+        *last = static_cast<unsigned char>(*last & ((1u << (m_Out.size() % 8)) - 1));
+      }
+      return;
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i, ++m_At) {
+      const std::size_t first = m_At * 8;
+      const std::size_t bits = std::min<std::size_t>(8, m_Out.size() - first);
+      for (std::size_t b = 0; b < bits; ++b) m_Out[first + b] = ((bytes[i] >> b) & 1) != 0;
+    }
+  }
+
+ private:
+  std::vector<bool>& m_Out;
+  std::size_t m_Bytes;
+  std::size_t m_At = 0;
+};
+
 ArrayReadError DecodeBools(std::string_view stored, std::vector<bool>& out) {
   out.clear();
-  const std::optional<std::vector<std::uint8_t>> block = Base64::Decode(stored);
-  if (!block || block->size() < 5) return Reject(out, ArrayReadError::Corrupt);
-  if ((*block)[0] != Marker(ArrayType::Bool)) return Reject(out, ArrayReadError::WrongType);
-  const auto count = static_cast<std::int32_t>(GetU32(block->data() + 1));
+  const std::optional<std::size_t> size = Base64::DecodedSize(stored);
+  if (!size || *size < 5) return Reject(out, ArrayReadError::Corrupt);
+  // The first two quads hold the marker, the count and the first byte of bits. Padding may
+  // only end the whole text, so a longer text's head is six whole bytes.
+  std::uint8_t head[6] = {};
+  const std::string_view headText = stored.substr(0, 8);
+  const std::size_t headBytes = stored.size() > 8 ? 6 : *size;
+  if (!Base64::DecodeInto(headText, std::span(head, headBytes))) return Reject(out, ArrayReadError::Corrupt);
+  const auto count = static_cast<std::int32_t>(GetU32(head + 1));
   // A count beyond the stored bits would make a few bytes of text ask for gigabytes.
-  const std::uint64_t storedBits = std::uint64_t{8} * (block->size() - 5);
-  if (count < 0 || static_cast<std::uint64_t>(count) > storedBits) return Reject(out, ArrayReadError::Corrupt);
-  out.resize(static_cast<std::size_t>(count));
-  for (std::size_t k = 0; k < out.size(); ++k) out[k] = (((*block)[5 + k / 8] >> (k % 8)) & 1) != 0;
+  const std::uint64_t storedBits = std::uint64_t{8} * (*size - 5);
+  const bool typed = head[0] == Marker(ArrayType::Bool);
+  const bool counted = count >= 0 && static_cast<std::uint64_t>(count) <= storedBits;
+  // The whole text is read even when the head already rejects it: damage anywhere reads as
+  // corrupt before a wrong kind does.
+  if (typed && counted) out.resize(static_cast<std::size_t>(count));
+  BitSink sink(out);
+  if (headBytes == 6) sink.Put(head + 5, 1);
+  std::uint8_t buffer[kChunkBytes];
+  for (std::size_t pos = 8; pos < stored.size(); pos += kChunkChars) {
+    const std::string_view chunk = stored.substr(pos, kChunkChars);
+    const bool last = pos + chunk.size() == stored.size();
+    const std::size_t bytes = last ? *Base64::DecodedSize(chunk) : kChunkBytes;
+    if (!Base64::DecodeInto(chunk, std::span(buffer, bytes))) return Reject(out, ArrayReadError::Corrupt);
+    sink.Put(buffer, bytes);
+  }
+  if (!typed) return Reject(out, ArrayReadError::WrongType);
+  if (!counted) return Reject(out, ArrayReadError::Corrupt);
   return ArrayReadError::None;
 }
 
+// Bytes of the `units` UTF-16 units at `text[pos]`, as BytesOfUnits, eight plain ASCII
+// characters at a time where it can.
+std::optional<std::size_t> CutOfUnits(std::string_view text, std::size_t pos, std::size_t units) {
+  const std::size_t start = pos;
+  while (units >= 8 && text.size() - pos >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+    pos += 8;
+    units -= 8;
+  }
+  const std::optional<std::size_t> rest = BytesOfUnits(text, pos, units);
+  if (!rest) return std::nullopt;
+  return pos - start + *rest;
+}
+
 ArrayReadError DecodeStrings(std::string_view stored, std::vector<std::string>& out) {
-  out.clear();
   const std::size_t bar = stored.find('|');
   if (bar == std::string_view::npos || bar < 4) return Reject(out, ArrayReadError::Corrupt);
   const std::optional<std::vector<std::uint8_t>> header = Base64::Decode(stored.substr(0, bar));
@@ -267,15 +335,16 @@ ArrayReadError DecodeStrings(std::string_view stored, std::vector<std::string>& 
   // Check every cut before allocating, so a damaged value costs no more than its result.
   std::size_t pos = 0;
   for (std::uint8_t units : lengths) {
-    const std::optional<std::size_t> bytes = BytesOfUnits(texts, pos, units);
+    const std::optional<std::size_t> bytes = CutOfUnits(texts, pos, units);
     if (!bytes) return Reject(out, ArrayReadError::Corrupt);
     pos += *bytes;
   }
-  out.reserve(lengths.size());
+  // Texts already in `out` are written over, so reading into the same array again reuses them.
+  out.resize(lengths.size());
   pos = 0;
-  for (std::uint8_t units : lengths) {
-    const std::size_t bytes = *BytesOfUnits(texts, pos, units);
-    out.emplace_back(texts.substr(pos, bytes));
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const std::size_t bytes = *CutOfUnits(texts, pos, lengths[i]);
+    out[i].assign(texts.substr(pos, bytes));
     pos += bytes;
   }
   return ArrayReadError::None;

@@ -272,6 +272,53 @@ TEST(PrefArrays, RandomArraysOfEveryKindRoundTripExactly) {
   }
 }
 
+// Long arrays are read in chunks of text: every size around a chunk's edge, read into an
+// array that already holds other values, reads back exactly what was stored.
+TEST(PrefArrays, LongBoolAndStringArraysReadBackAcrossChunksIntoUsedArrays) {
+  std::mt19937 random(7);
+  hearth::MemoryPreferences prefs;
+  // A chunk of text is 3072 bytes; the first byte of bits is in the head before it.
+  for (std::size_t count : {std::size_t{0}, std::size_t{64}, std::size_t{8 * 3073 - 1}, std::size_t{8 * 3073},
+                            std::size_t{8 * 3073 + 1}, std::size_t{8 * 3073 * 3 + 5}}) {
+    std::vector<bool> bools(count);
+    for (std::size_t k = 0; k < count; ++k) bools[k] = (random() & 1) != 0;
+    ASSERT_TRUE(PrefArrays::SetBoolArray("k", bools, prefs));
+    std::vector<bool> read(count + 70, true);
+    ASSERT_EQ(PrefArrays::Decode(prefs.GetString("k"), read), ArrayReadError::None) << count;
+    EXPECT_EQ(read, bools) << count;
+  }
+  // Plain runs of every length beside wide characters, so a cut falls everywhere in a word.
+  std::vector<std::string> texts;
+  for (int n = 0; n < 40; ++n) texts.push_back(std::string(static_cast<std::size_t>(n), 'x') + (n % 3 == 0 ? "é火" : "") +
+                                               std::string(static_cast<std::size_t>(n % 9), 'y'));
+  texts.push_back(std::string(255, 'z'));
+  ASSERT_TRUE(PrefArrays::SetStringArray("t", texts, prefs));
+  for (std::size_t already : {std::size_t{0}, std::size_t{3}, texts.size() + 10}) {
+    std::vector<std::string> read(already, std::string(300, 'q'));
+    ASSERT_EQ(PrefArrays::Decode(prefs.GetString("t"), read), ArrayReadError::None) << already;
+    EXPECT_EQ(read, texts) << already;
+  }
+}
+
+// Damage far into a long boolean text reads as corrupt, before a wrong kind in its head does.
+TEST(PrefArrays, ALongBoolTextIsReadToItsEndBeforeItsKindIsJudged) {
+  hearth::MemoryPreferences prefs;
+  ASSERT_TRUE(PrefArrays::SetBoolArray("k", std::vector<bool>(100000, true), prefs));
+  const std::string stored = prefs.GetString("k");
+  std::string damaged = stored;
+  damaged[damaged.size() - 10] = '*';
+  std::vector<std::uint8_t> block = Block(stored);
+  block[0] = 1;  // an int array's marker
+  std::string otherKind = Base64::Encode(block);
+  std::string both = otherKind;
+  both[both.size() - 10] = '*';
+  std::vector<bool> read;
+  EXPECT_EQ(PrefArrays::Decode(damaged, read), ArrayReadError::Corrupt);
+  EXPECT_EQ(PrefArrays::Decode(otherKind, read), ArrayReadError::WrongType);
+  EXPECT_EQ(PrefArrays::Decode(both, read), ArrayReadError::Corrupt);
+  EXPECT_TRUE(read.empty());
+}
+
 TEST(PrefArrays, SingleValuesRoundTripExactly) {
   RandomArrays random(99);
   hearth::MemoryPreferences prefs;
