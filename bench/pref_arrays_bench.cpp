@@ -118,7 +118,7 @@ void DecodeBoolArray(benchmark::State& state) {
 BENCHMARK(DecodeBoolArray);
 
 void DecodeStringArray(benchmark::State& state) {
-  // 4112 texts of 255 units: about 1 MiB of text, mixed widths.
+  // 4112 texts of 255 units: about 1 MiB of plain text.
   std::vector<std::string> texts(kBytes / 255);
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = std::string(254, static_cast<char>('a' + i % 26)) + "|";
   hearth::MemoryPreferences prefs;
@@ -131,6 +131,23 @@ void DecodeStringArray(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texts.size() * 255));
 }
 BENCHMARK(DecodeStringArray);
+
+// The same amount of text with a wide character in every text, which is read character by
+// character: 4112 texts of 253 units in 255 bytes.
+void DecodeWideStringArray(benchmark::State& state) {
+  std::vector<std::string> texts(kBytes / 255);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    texts[i] = std::string(126, static_cast<char>('a' + i % 26)) + "\xe7\x81\xab" + std::string(126, 'b');
+  hearth::MemoryPreferences prefs;
+  PrefArrays::SetStringArray("k", texts, prefs);
+  const std::string stored = prefs.GetString("k");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PrefArrays::Decode(stored, texts));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * texts.size() * 255));
+}
+BENCHMARK(DecodeWideStringArray);
 
 }  // namespace
 

@@ -120,20 +120,6 @@ std::optional<std::size_t> Utf16Length(std::string_view text) {
   return units;
 }
 
-// Bytes of the `units` UTF-16 units at `text[pos]`; nullopt when the text ends first, is
-// not well-formed, or the count ends inside a surrogate pair.
-std::optional<std::size_t> BytesOfUnits(std::string_view text, std::size_t pos, std::size_t units) {
-  const std::size_t start = pos;
-  while (units > 0) {
-    if (pos >= text.size()) return std::nullopt;
-    const Character c = NextCharacter(text, pos);
-    if (c.bytes == 0 || c.units > units) return std::nullopt;
-    pos += c.bytes;
-    units -= c.units;
-  }
-  return pos - start;
-}
-
 // ---- Writers ----------------------------------------------------------------------
 
 // Swaps every 4-byte component between host order and little-endian, in place.
@@ -307,20 +293,46 @@ ArrayReadError DecodeBools(std::string_view stored, std::vector<bool>& out) {
   return ArrayReadError::None;
 }
 
-// Bytes of the `units` UTF-16 units at `text[pos]`, as BytesOfUnits, eight plain ASCII
-// characters at a time where it can.
-std::optional<std::size_t> CutOfUnits(std::string_view text, std::size_t pos, std::size_t units) {
-  const std::size_t start = pos;
-  while (units >= 8 && text.size() - pos >= 8) {
+// Whether every byte of `text` is below 0x80, looked at eight bytes at a time.
+bool IsAscii(std::string_view text) {
+  std::uint64_t any = 0;
+  std::size_t pos = 0;
+  for (; pos + 32 <= text.size(); pos += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, text.data() + pos, sizeof words);
+    any |= words[0] | words[1] | words[2] | words[3];
+  }
+  for (; pos + 8 <= text.size(); pos += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + pos, 8);
-    if ((word & 0x8080808080808080ull) != 0) break;
-    pos += 8;
-    units -= 8;
+    any |= word;
   }
-  const std::optional<std::size_t> rest = BytesOfUnits(text, pos, units);
-  if (!rest) return std::nullopt;
-  return pos - start + *rest;
+  for (; pos < text.size(); ++pos) any |= static_cast<unsigned char>(text[pos]);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+// Bytes of the `units` UTF-16 units at `text[pos]`; nullopt when the text ends first, is
+// not well-formed, or the count ends inside a surrogate pair. Eight plain ASCII characters
+// at a time where it can.
+std::optional<std::size_t> BytesOfUnits(std::string_view text, std::size_t pos, std::size_t units) {
+  const std::size_t start = pos;
+  while (units > 0) {
+    if (units >= 8 && text.size() - pos >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        pos += 8;
+        units -= 8;
+        continue;
+      }
+    }
+    if (pos >= text.size()) return std::nullopt;
+    const Character c = NextCharacter(text, pos);
+    if (c.bytes == 0 || c.units > units) return std::nullopt;
+    pos += c.bytes;
+    units -= c.units;
+  }
+  return pos - start;
 }
 
 ArrayReadError DecodeStrings(std::string_view stored, std::vector<std::string>& out) {
@@ -332,18 +344,29 @@ ArrayReadError DecodeStrings(std::string_view stored, std::vector<std::string>& 
 
   const std::string_view texts = stored.substr(bar + 1);
   const std::span<const std::uint8_t> lengths = std::span(*header).subspan(1);
-  // Check every cut before allocating, so a damaged value costs no more than its result.
-  std::size_t pos = 0;
-  for (std::uint8_t units : lengths) {
-    const std::optional<std::size_t> bytes = CutOfUnits(texts, pos, units);
-    if (!bytes) return Reject(out, ArrayReadError::Corrupt);
-    pos += *bytes;
+  // Plain ASCII texts, the common case, are cut where their lengths say; anything else is
+  // read character by character. Every cut is checked before allocating, so a damaged value
+  // costs no more than its result.
+  std::size_t total = 0;
+  for (std::uint8_t units : lengths) total += units;
+  const bool plain = total <= texts.size() && IsAscii(texts.substr(0, total));
+  // A text of at most 255 units takes at most 1,020 bytes.
+  std::vector<std::uint16_t> cuts;
+  if (!plain) {
+    cuts.reserve(lengths.size());
+    std::size_t pos = 0;
+    for (std::uint8_t units : lengths) {
+      const std::optional<std::size_t> bytes = BytesOfUnits(texts, pos, units);
+      if (!bytes) return Reject(out, ArrayReadError::Corrupt);
+      cuts.push_back(static_cast<std::uint16_t>(*bytes));
+      pos += *bytes;
+    }
   }
   // Texts already in `out` are written over, so reading into the same array again reuses them.
   out.resize(lengths.size());
-  pos = 0;
+  std::size_t pos = 0;
   for (std::size_t i = 0; i < lengths.size(); ++i) {
-    const std::size_t bytes = *CutOfUnits(texts, pos, lengths[i]);
+    const std::size_t bytes = plain ? lengths[i] : cuts[i];
     out[i].assign(texts.substr(pos, bytes));
     pos += bytes;
   }

@@ -188,6 +188,8 @@ TEST(PrefArrays, IgnoresCharactersAfterTheLastString) {
   hearth::MemoryPreferences prefs;
   prefs.SetString("k", "AwIB|abcdef|g");
   EXPECT_EQ(PrefArrays::GetStringArray("k", prefs), (std::vector<std::string>{"ab", "c"}));
+  prefs.SetString("k", "AwIB|abc\xc3\xa9\xff");  // what follows is not read, well-formed or not
+  EXPECT_EQ(PrefArrays::GetStringArray("k", prefs), (std::vector<std::string>{"ab", "c"}));
 }
 
 TEST(PrefArrays, ReadsOnlyTheCountedBooleans) {
