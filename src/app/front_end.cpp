@@ -31,6 +31,7 @@
 #include "hearth/preferences.h"
 #include "hearth/screen.h"
 #include "hearth/sdl/window.h"
+#include "hearth/ui_rect_transform.h"
 #include "hearth/world.h"
 #include "levels/language_setting.h"
 #include "levels/leave_save.h"
@@ -137,11 +138,14 @@ class Session {
   }
 
   void Render() {
-    const int width = m_Window.DrawableWidth(), height = m_Window.DrawableHeight();
-    m_Renderer.Render(World(), width, height);
-    // ---- widgets over the 3D view ----
+    RenderScene();
+    RenderWidgets();
+  }
+  void RenderScene() { m_Renderer.Render(World(), m_Window.DrawableWidth(), m_Window.DrawableHeight()); }
+  // ---- widgets over the 3D view ----
+  void RenderWidgets() {
 #ifdef EMBERWILD_HAS_UI_RENDERER
-    hearth::gl::UiRenderer::Render(World(), width, height, m_Window.DpiScale());
+    hearth::gl::UiRenderer::Render(World(), m_Window.DrawableWidth(), m_Window.DrawableHeight(), m_Window.DpiScale());
 #endif
   }
 
@@ -538,19 +542,28 @@ int RunBenchFrames(const FrontEndOptions& options) {
     session.Render();
     glFinish();
   }
-  std::vector<double> logic, submit, render, frame;
+  // Where the main thread's time goes: the game's logic, the scene's and the widgets' draw
+  // calls, and the wait for the rasteriser; the widget layout, wherever in the frame it runs
+  // (the logic's event system and canvases, the widget pass), is also shown alone.
+  std::vector<double> logic, layout, submit, sceneSubmit, widgetSubmit, render, frame;
   for (int i = 0; i < options.benchFrames; ++i) {
+    const double layoutBefore = hearth::RectTransform::LayoutSeconds();
     const auto start = Clock::now();
     session.Step(kFixedFrameSeconds);
     const auto stepped = Clock::now();
-    session.Render();
+    session.RenderScene();
+    const auto sceneSubmitted = Clock::now();
+    session.RenderWidgets();
     const auto submitted = Clock::now();
     // The software rasteriser works behind the calls; the frame is drawn only once it is done.
     glFinish();
     const auto drawn = Clock::now();
     submit.push_back(Milliseconds(submitted - stepped));
+    sceneSubmit.push_back(Milliseconds(sceneSubmitted - stepped));
+    widgetSubmit.push_back(Milliseconds(submitted - sceneSubmitted));
     session.Window().Swap();
     logic.push_back(Milliseconds(stepped - start));
+    layout.push_back((hearth::RectTransform::LayoutSeconds() - layoutBefore) * 1000);
     render.push_back(Milliseconds(drawn - stepped));
     frame.push_back(Milliseconds(Clock::now() - start));
   }
@@ -563,7 +576,10 @@ int RunBenchFrames(const FrontEndOptions& options) {
                               {"gl", renderer != nullptr ? renderer : ""},
                               {"renderMs", Figures(render)},
                               {"renderSubmitMs", Figures(submit)},
+                              {"sceneSubmitMs", Figures(sceneSubmit)},
+                              {"widgetSubmitMs", Figures(widgetSubmit)},
                               {"logicMs", Figures(logic)},
+                              {"layoutMs", Figures(layout)},
                               {"frameMs", Figures(frame)},
                               {"drawCalls", stats.drawCalls},
                               {"triangles", stats.triangles},

@@ -1,6 +1,7 @@
 #include "hearth/ui_rect_transform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "hearth/game_object.h"
@@ -47,6 +48,7 @@ void RectTransform::Layout() {
 }
 
 void RectTransform::LayoutTree(GameObject& root) {
+  const auto start = std::chrono::steady_clock::now();
   if (RectTransform* rect = root.GetComponent<RectTransform>()) {
     if (rect->LayoutParent() != nullptr)
       rect->Layout();
@@ -60,6 +62,7 @@ void RectTransform::LayoutTree(GameObject& root) {
     }
   };
   walk(walk, root.GetTransform());
+  s_LayoutSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Assumes the parent is laid out already.

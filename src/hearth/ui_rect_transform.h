@@ -34,6 +34,8 @@ class RectTransform : public Behaviour {
   void Layout();
   /// Lays out every rectangle in an object's subtree, parents first.
   static void LayoutTree(GameObject& root);
+  /// Seconds the program has spent in LayoutTree, for the frame budget report.
+  static double LayoutSeconds() { return s_LayoutSeconds; }
 
   Vector2 AnchoredPosition();
   void SetAnchoredPosition(Vector2 position);
@@ -63,6 +65,7 @@ class RectTransform : public Behaviour {
   void Awake() override;
 
  private:
+  inline static double s_LayoutSeconds = 0;
   RectTransform* LayoutParent() const;
   void Sync();
 

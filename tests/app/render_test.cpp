@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/front_end.h"
@@ -75,6 +76,25 @@ TEST_F(Screenshot, BadRequestsFailWithAMessage) {
   out = Capture(binary + " --bench-frames 5 --size 12x9000", status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.find("--size"), std::string::npos) << out;
+}
+
+// The frame figures say where the main thread's time goes, each part as a median and a 99th
+// percentile, so a slower part shows by its name.
+TEST_F(Screenshot, TheFrameFiguresNameEachPartOfTheMainThreadsTime) {
+  int status = 0;
+  const std::string out = Capture(std::string(EMBERWILD_BINARY) + " --bench-frames 3 --size 64x36", status);
+  if (status != 0 && out.find("OpenGL") != std::string::npos) GTEST_SKIP() << "no OpenGL context here: " << out;
+  ASSERT_EQ(status, 0) << out;
+  const nlohmann::json figures = nlohmann::json::parse(out.substr(out.rfind("{\"bench\"")));
+  for (const char* part :
+       {"frameMs", "logicMs", "layoutMs", "renderMs", "renderSubmitMs", "sceneSubmitMs", "widgetSubmitMs"}) {
+    ASSERT_TRUE(figures.contains(part)) << part << " " << out;
+    for (const char* figure : {"median", "p99"}) {
+      ASSERT_TRUE(figures[part][figure].is_number()) << part << " " << out;
+      EXPECT_GE(figures[part][figure].get<double>(), 0) << part;
+    }
+  }
+  EXPECT_EQ(figures["frames"], 3);
 }
 
 // Pixels of wood in the lower right of the view, where the held hatchet's handle is.
