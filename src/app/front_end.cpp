@@ -391,7 +391,10 @@ int RunGame(const FrontEndOptions& options) {
   if (!recording.Start(session, options.seed, error)) return Fail("--record: " + error);
   // A game without a sound card still plays, silently. The plays are kept as a headless
   // run keeps them, so a recording of the window replays to the same state.
-  if (!StartSound(session.World(), true, error)) std::cerr << "emberwild: " << error << "; the game plays without sound\n";
+  // An offscreen window (a test, a stand-in) has no player to hear it.
+  const bool heard = video != "offscreen" && video != "dummy";
+  if (heard && !StartSound(session.World(), true, error))
+    std::cerr << "emberwild: " << error << "; the game plays without sound\n";
   // The device closes with the game, before SDL itself goes.
   struct SoundOff {
     ~SoundOff() { hearth::Audio::Reset(); }

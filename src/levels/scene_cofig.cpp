@@ -27,7 +27,9 @@ constexpr float kReadyProgress = 0.9f;
 void SceneCofig::loadstartscene() { hearth::SceneManager::LoadScene(kMapBuildIndex); }
 
 void SceneCofig::loadSelectScene() {
-  if (hearth::SceneManager::LoadScene(kMapBuildIndex)) GetWorld().GetResources().ReleaseUnused(false);
+  // The load frees this component with its scene: what follows may use only the world.
+  hearth::World& world = GetWorld();
+  if (hearth::SceneManager::LoadScene(kMapBuildIndex)) world.GetResources().ReleaseUnused(false);
 }
 
 void SceneCofig::loadForestScene() { LoadInBackground("forest2"); }
