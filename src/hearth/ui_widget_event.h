@@ -64,10 +64,12 @@ class WidgetEvent {
 
   /// Runs every call and listener, over the lists as they are when it starts.
   void Invoke(Args... args) {
+    // Both lists are copied first: a call may free the widget, and this event with it (a
+    // button that loads another scene).
     const std::vector<PersistentCall> calls = m_PersistentCalls;
+    const auto listeners = m_Listeners;
     const std::string value = ValueText(args...);
     for (const PersistentCall& call : calls) detail::InvokePersistentCall(call, value);
-    const auto listeners = m_Listeners;
     for (const auto& entry : listeners) entry.second(args...);
   }
 
