@@ -4,6 +4,7 @@
 
 #include "hearth/ui_event_system.h"
 #include "hearth/ui_rect_transform.h"
+#include "hearth/world.h"
 
 namespace hearth {
 namespace {
@@ -66,6 +67,8 @@ bool ClickWidget(GameObject& widget, std::string& error) {
   const bool reached = clickable ? Reaches<PointerClickHandler>(*system, widget, center, "a clickable widget", error)
                                  : Reaches<PointerDownHandler>(*system, widget, center, "a clickable widget", error);
   if (!reached) return false;
+  // Outside a frame a button's scene load would free the button under the click.
+  World::DeferSceneLoads defer(widget.GetWorld());
   system->PointerMove(center);
   system->PointerDown(center, PointerButton::Left);
   system->PointerUp(center, PointerButton::Left);

@@ -637,11 +637,7 @@ void World::Step(double deltaTime) {
   m_InFrame = false;
 
   FlushDestroyed();
-  if (!m_RequestedScene.empty()) {
-    std::string scene = std::move(m_RequestedScene);
-    m_RequestedScene.clear();
-    LoadSceneNow(scene);
-  }
+  if (m_DeferLoads == 0) RunRequestedSceneLoad();
   AdvanceSceneLoads();
   CompactUpdateList();
 }
@@ -799,9 +795,16 @@ bool World::LoadSceneNow(std::string_view name) {
 bool World::RequestSceneLoad(std::string_view name) {
   std::vector<ContentError> errors;
   if (FindBuildIndex(*this, name, errors) < 0) return false;
-  if (!m_InFrame) return LoadSceneNow(name);
+  if (!m_InFrame && m_DeferLoads == 0) return LoadSceneNow(name);
   m_RequestedScene = std::string(name);
   return true;
+}
+
+void World::RunRequestedSceneLoad() {
+  if (m_RequestedScene.empty()) return;
+  std::string scene = std::move(m_RequestedScene);
+  m_RequestedScene.clear();
+  LoadSceneNow(scene);
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneInBackground(std::string_view name) {

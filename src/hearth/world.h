@@ -92,6 +92,20 @@ class World {
   /// Loads a scene now, replacing the current ones; false (and logged) on failure.
   bool LoadSceneNow(std::string_view name);
   bool RequestSceneLoad(std::string_view name);
+  /// While one lives, a requested scene load waits as it does inside a frame, and runs when
+  /// the last one ends: a handler that loads a scene must not free itself under its caller.
+  class DeferSceneLoads {
+   public:
+    explicit DeferSceneLoads(World& world) : m_World(world) { ++m_World.m_DeferLoads; }
+    ~DeferSceneLoads() {
+      if (--m_World.m_DeferLoads == 0 && !m_World.m_InFrame) m_World.RunRequestedSceneLoad();
+    }
+    DeferSceneLoads(const DeferSceneLoads&) = delete;
+    DeferSceneLoads& operator=(const DeferSceneLoads&) = delete;
+
+   private:
+    World& m_World;
+  };
   std::shared_ptr<AsyncOperation> LoadSceneInBackground(std::string_view name);
   const std::vector<std::string>& BuildScenes();
   /// Errors of the last failed load, for front ends that must report them.
@@ -172,6 +186,8 @@ class World {
   std::uint64_t m_Sequence = 0;
   int m_RuntimeIds = 0;
   bool m_InFrame = false;
+  int m_DeferLoads = 0;
+  void RunRequestedSceneLoad();
 
   std::vector<std::unique_ptr<Scene>> m_Scenes;
   Scene* m_ActiveScene = nullptr;
