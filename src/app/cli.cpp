@@ -46,6 +46,7 @@ struct Arguments {
   std::string record;
   std::string replay;
   std::string recordSessions;
+  bool gles = false;
 };
 
 FrontEndOptions FrontEndFrom(const Arguments& arguments) {
@@ -60,6 +61,7 @@ FrontEndOptions FrontEndFrom(const Arguments& arguments) {
   options.benchFrames = arguments.benchFrames;
   options.record = arguments.record;
   options.replay = arguments.replay;
+  options.gles = arguments.gles || EnvironmentAsksGles();
   return options;
 }
 
@@ -200,6 +202,8 @@ int RunCommandLine(int argc, char** argv) {
                  "Scene to open (default: boot; forest2 for --demo and --bench-frames; with --script, "
                  "loaded before the script runs)")
       ->type_name("NAME");
+  cli.add_flag("--gles", arguments.gles,
+               "Draw on OpenGL ES 3.0, as phones do, instead of desktop OpenGL 3.3 (also EMBERWILD_GLES=1)");
   cli.add_option("--size", arguments.size, "Window or picture size in pixels (default 1280x720)")->type_name("WxH");
   auto* screenshot = cli.add_option("--screenshot", arguments.screenshot, "Render one frame offscreen to a PNG")
                          ->type_name("FILE.png");
@@ -241,6 +245,10 @@ int RunCommandLine(int argc, char** argv) {
   if (arguments.headless) {
     if (!arguments.screenshot.empty() || arguments.benchFrames > 0) {
       std::cerr << "emberwild: --screenshot and --bench-frames render, so they run without --headless\n";
+      return kDriverError;
+    }
+    if (arguments.gles) {
+      std::cerr << "emberwild: --gles chooses how the window draws; a headless run draws nothing\n";
       return kDriverError;
     }
     if (!arguments.record.empty() || !arguments.replay.empty()) {

@@ -24,6 +24,7 @@
 #include "framework/language.h"
 #include "hearth/audio.h"
 #include "hearth/camera.h"
+#include "hearth/gl/gl_api.h"
 #include "hearth/gl/image.h"
 #include "hearth/gl/renderer.h"
 #include "hearth/input.h"
@@ -93,6 +94,7 @@ class Session {
     window.height = options.height;
     window.hidden = hidden;
     window.vsync = !hidden;
+    window.gles = options.gles;
     if (!m_Window.Open(window, error)) return false;
     return m_Renderer.Initialize(error);
   }
@@ -354,6 +356,11 @@ class WindowRecording {
 
 }  // namespace
 
+bool EnvironmentAsksGles() {
+  const char* value = std::getenv("EMBERWILD_GLES");
+  return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
 bool ParseSize(const std::string& text, int& width, int& height) {
   const std::size_t x = text.find('x');
   if (x == std::string::npos) return false;
@@ -527,7 +534,11 @@ int RunScreenshot(const FrontEndOptions& options) {
   const hearth::gl::Image image =
       hearth::gl::ReadFramebuffer(session.Window().DrawableWidth(), session.Window().DrawableHeight());
   if (!hearth::gl::WritePng(image, options.screenshot, error)) return Fail(error);
-  std::cout << nlohmann::json{{"screenshot", options.screenshot}, {"width", image.width}, {"height", image.height}}.dump()
+  std::cout << nlohmann::json{{"screenshot", options.screenshot},
+                              {"width", image.width},
+                              {"height", image.height},
+                              {"glVersion", hearth::gl::VersionText()}}
+                   .dump()
             << "\n";
   return kDriverOk;
 }
@@ -577,6 +588,7 @@ int RunBenchFrames(const FrontEndOptions& options) {
                               {"size", {session.Window().DrawableWidth(), session.Window().DrawableHeight()}},
                               {"frames", options.benchFrames},
                               {"gl", renderer != nullptr ? renderer : ""},
+                              {"glVersion", hearth::gl::VersionText()},
                               {"renderMs", Figures(render)},
                               {"renderSubmitMs", Figures(submit)},
                               {"sceneSubmitMs", Figures(sceneSubmit)},

@@ -27,7 +27,11 @@ struct FrontEndOptions {
   std::string record;       ///< the game: write the session to this driver script (NAME.ews)
   std::string replay;       ///< driver script played in the window at its recorded pace
   PlayerStandIn standIn;    ///< the game: plays instead of the player and the clock
+  bool gles = false;        ///< draw on OpenGL ES 3.0, as phones do (always on Android)
 };
+
+/// Whether the environment asks for OpenGL ES: EMBERWILD_GLES set, and not to 0.
+bool EnvironmentAsksGles();
 
 /// Reads "WxH" (each 16 to 8192); false on anything else.
 bool ParseSize(const std::string& text, int& width, int& height);

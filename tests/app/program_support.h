@@ -97,13 +97,14 @@ class ScreenshotTest : public ::testing::Test {
  protected:
   /// Runs the script and writes `file`; false (with `noGl` set when no GL can be made at all,
   /// so the caller skips) when the picture was not made.
-  bool Shoot(const std::string& script, const std::string& file) {
+  /// `options` go on the command line after the size (" --gles").
+  bool Shoot(const std::string& script, const std::string& file, const std::string& options = "") {
     const std::string scriptPath = (dir.Path() / (file + ".ews")).string();
     std::ofstream(scriptPath) << script;
     path = (dir.Path() / file).string();
     int status = 0;
     output = Capture(std::string(EMBERWILD_BINARY) + " --screenshot '" + path + "' --script '" + scriptPath +
-                         "' --size 320x180",
+                         "' --size 320x180" + options,
                      status);
     if (status != 0 && (output.find("cannot open a window") != std::string::npos ||
                         output.find("cannot start the video system") != std::string::npos ||

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hearth/camera.h"
+#include "hearth/gl/gl_api.h"
 #include "hearth/game_object.h"
 #include "hearth/light.h"
 #include "hearth/mesh_renderer.h"
@@ -125,7 +126,7 @@ void main() {
 )";
 
 // Particles: camera-facing quads, unlit, round by a falloff from the centre, lightly fogged.
-constexpr const char* kParticleVertex = R"(#version 330 core
+constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 iCenter;
 layout(location = 1) in vec4 iColor;
 uniform mat4 uViewProjection;
@@ -155,7 +156,7 @@ void main() {
 }
 )";
 
-constexpr const char* kParticleFragment = R"(#version 330 core
+constexpr const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vKeep;
@@ -176,7 +177,7 @@ void main() {
 constexpr int kSkyColumns = 24;
 constexpr int kSkyRows = 16;
 
-constexpr const char* kSkyVertex = R"(#version 330 core
+constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCamera;
 uniform vec3 uZenith;
@@ -186,8 +187,8 @@ uniform vec3 uSunColor;
 uniform int uMode;
 uniform vec2 uDiscCenter;
 uniform vec2 uDiscSize;
-noperspective out vec3 vRay;
-noperspective out vec3 vColor;
+NOPERSPECTIVE out vec3 vRay;
+NOPERSPECTIVE out vec3 vColor;
 const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
 void main() {
   ivec2 corner = kCorners[gl_VertexID % 6];
@@ -205,9 +206,9 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(#version 330 core
-noperspective in vec3 vRay;
-noperspective in vec3 vColor;
+constexpr const char* kSkyFragment = R"(
+NOPERSPECTIVE in vec3 vRay;
+NOPERSPECTIVE in vec3 vColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform int uMode;
@@ -523,6 +524,8 @@ bool Sees(const Frame& frame, const GameObject& object) { return frame.camera->S
 }  // namespace
 
 struct Renderer::Impl {
+  // The context is OpenGL ES: no multi-draw, and the float form of a few calls.
+  bool gles = false;
   // The lit program without and with point lights.
   GLuint lit[2] = {0, 0};
   LitLocations litAt[2]{};
@@ -721,15 +724,29 @@ struct Renderer::Impl {
     const glm::vec3 offset(instance.model[12], instance.model[13], instance.model[14]);
     chunkCounts.clear();
     chunkOffsets.clear();
+    GLsizei runEnd = -1;
     for (const TerrainChunk& chunk : terrain.chunks) {
       if (!frustum.Sees(chunk.center + offset, chunk.radius)) continue;
       if (Reached(chunk.center + offset, chunk.radius) != pointLit) continue;
-      chunkCounts.push_back(chunk.count);
-      chunkOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(chunk.first) * sizeof(std::uint32_t)));
       stats.triangles += chunk.count / 3;
+      // Squares side by side in a row lie one after another in the buffer: one run.
+      if (chunk.first == runEnd) {
+        chunkCounts.back() += chunk.count;
+      } else {
+        chunkCounts.push_back(chunk.count);
+        chunkOffsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(chunk.first) * sizeof(std::uint32_t)));
+      }
+      runEnd = chunk.first + chunk.count;
     }
     if (chunkCounts.empty()) return;
     Bind(terrain.gpu, &instance, 1);
+    if (gles) {
+      // ES 3.0 has no multi-draw: a call a run.
+      for (std::size_t i = 0; i < chunkCounts.size(); ++i)
+        glDrawElements(GL_TRIANGLES, chunkCounts[i], GL_UNSIGNED_INT, chunkOffsets[i]);
+      stats.drawCalls += static_cast<int>(chunkCounts.size());
+      return;
+    }
     glMultiDrawElements(GL_TRIANGLES, chunkCounts.data(), GL_UNSIGNED_INT, chunkOffsets.data(),
                         static_cast<GLsizei>(chunkCounts.size()));
     ++stats.drawCalls;
@@ -777,14 +794,15 @@ const FrameStats& Renderer::Stats() const { return m_Impl->stats; }
 
 bool Renderer::Initialize(std::string& error) {
   Impl& r = *m_Impl;
-  if (epoxy_gl_version() < 33) {
-    error = "OpenGL 3.3 is needed; this context has " + std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10);
+  r.gles = IsGles();
+  if (epoxy_gl_version() < (r.gles ? 30 : 33)) {
+    error = std::string(r.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed; this context has " +
+            std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10);
     return false;
   }
   const auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
   for (int point = 0; point < 2; ++point) {
-    const std::string head = std::string("#version 330 core\n") + (point == 1 ? "#define POINT_LIGHTS\n" : "");
+    const std::string head = std::string(ShaderHeader()) + (point == 1 ? "#define POINT_LIGHTS\n" : "");
     const std::string vertex = head + kLitVertex, fragment = head + kLitFragment;
     const GLuint program = Link(vertex.c_str(), fragment.c_str(), error);
     if (program == 0) return false;
@@ -796,9 +814,10 @@ bool Renderer::Initialize(std::string& error) {
                       at(program, "uFogEnd"),         at(program, "uPointCount"),  at(program, "uPointPosition"),
                       at(program, "uPointColor")};
   }
-  r.sky = Link(kSkyVertex, kSkyFragment, error);
+  const std::string head = ShaderHeader();
+  r.sky = Link((head + kSkyVertex).c_str(), (head + kSkyFragment).c_str(), error);
   if (r.sky == 0) return false;
-  r.particle = Link(kParticleVertex, kParticleFragment, error);
+  r.particle = Link((head + kParticleVertex).c_str(), (head + kParticleFragment).c_str(), error);
   if (r.particle == 0) return false;
   glGenVertexArrays(1, &r.skyVao);
   glGenBuffers(1, &r.instanceBuffer);
@@ -869,7 +888,11 @@ void Renderer::Impl::ClearToSceneLook(World& world, Frame& frame) {
   frame.zenith = zenith;
   frame.horizon = horizon;
   glClearColor(horizon.r, horizon.g, horizon.b, 1);
-  glClearDepth(1.0);
+  // ES has only the float form; desktop 3.3 only the double one.
+  if (gles)
+    glClearDepthf(1.0f);
+  else
+    glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The 3D renderer: draws the world from its main camera with OpenGL 3.3 core.
+// The 3D renderer: draws the world from its main camera with OpenGL 3.3 core or OpenGL ES 3.0.
 //
 // Flat-shaded: every visible MeshRenderer with its MeshFilter's mesh and colour, the
 // terrain coloured by slope and height (TerrainPaint), lit by the enabled directional

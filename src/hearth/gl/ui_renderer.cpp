@@ -19,6 +19,7 @@
 #include <stb/stb_image.h>
 
 #include "hearth/game_object.h"
+#include "hearth/gl/gl_api.h"
 #include "hearth/log.h"
 #include "hearth/screen.h"
 #include "hearth/transform.h"
@@ -492,8 +493,9 @@ bool UiRenderer::Init(std::string* error) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-    if (error != nullptr) *error = "the OpenGL 3 drawing of Dear ImGui could not start (is a 3.3 context current?)";
+  if (!ImGui_ImplOpenGL3_Init(ImGuiShaderVersion())) {
+    if (error != nullptr)
+      *error = "the OpenGL 3 drawing of Dear ImGui could not start (is a 3.3 or an ES 3.0 context current?)";
     ImGui::DestroyContext(r.context);
     r.context = nullptr;
     return false;

@@ -3,21 +3,23 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "hearth/sdl/window.h"
+
 namespace hearth::sdl {
 
-std::unique_ptr<HiddenGlContext> HiddenGlContext::Create(int width, int height, bool offscreen, std::string* error) {
+std::unique_ptr<HiddenGlContext> HiddenGlContext::Create(int width, int height, bool offscreen, std::string* error,
+                                                           bool gles) {
   auto fail = [error](const std::string& what) {
     if (error != nullptr) *error = what + ": " + SDL_GetError();
     return nullptr;
   };
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video could not start");
+  gles = UsesGles(gles);
+  SetContextAttributes(gles);
   // Loaded by hand, the GL library stays when the window goes.
   if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("no OpenGL library");
   std::unique_ptr<HiddenGlContext> context(new HiddenGlContext());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_Window* window = SDL_CreateWindow("hearth", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window == nullptr) return fail("no window");
@@ -26,7 +28,7 @@ std::unique_ptr<HiddenGlContext> HiddenGlContext::Create(int width, int height, 
   context->m_Height = height;
   context->m_Context = SDL_GL_CreateContext(window);
   // The destructor gives back the window.
-  if (context->m_Context == nullptr) return fail("no OpenGL 3.3 core context");
+  if (context->m_Context == nullptr) return fail(gles ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(window, context->m_Context);
   return context;
 }

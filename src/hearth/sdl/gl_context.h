@@ -1,5 +1,5 @@
 #pragma once
-// A hidden window with an OpenGL 3.3 core context, for tests and tools that draw without a screen.
+// A hidden window with an OpenGL 3.3 core (or ES 3.0) context, for tests and tools that draw without a screen.
 
 #include <memory>
 #include <string>
@@ -9,9 +9,11 @@ namespace hearth::sdl {
 /// Owns SDL's video subsystem, a hidden window and its GL context, current while it lives.
 class HiddenGlContext {
  public:
-  /// Makes the context; with `offscreen` SDL renders without any display server. Null with a
-  /// reason when no context can be made.
-  static std::unique_ptr<HiddenGlContext> Create(int width, int height, bool offscreen, std::string* error);
+  /// Makes the context; with `offscreen` SDL renders without any display server, with `gles`
+  /// the context is OpenGL ES 3.0. Null with a reason when no context can be made. One process
+  /// keeps to one kind: the GL library SDL loads first stays.
+  static std::unique_ptr<HiddenGlContext> Create(int width, int height, bool offscreen, std::string* error,
+                                                 bool gles = false);
   ~HiddenGlContext();
   HiddenGlContext(const HiddenGlContext&) = delete;
   HiddenGlContext& operator=(const HiddenGlContext&) = delete;

@@ -7,6 +7,31 @@
 
 namespace hearth::sdl {
 
+bool UsesGles(bool asked) {
+#ifdef __ANDROID__
+  // A phone has OpenGL ES only.
+  (void)asked;
+  return true;
+#else
+  return asked;
+#endif
+}
+
+void SetContextAttributes(bool gles) {
+  if (gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    // Forward compatibility is a desktop notion; EGL refuses it for ES.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  }
+}
+
 // The video system and the GL driver stay loaded until the process ends: unloading them
 // gains nothing at exit and would leave the driver's own allocations unreachable, which a
 // leak checker then reports as ours.
@@ -21,14 +46,13 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
+  const bool gles = UsesGles(options.gles);
+  // Before the library loads: SDL chooses the ES or the desktop library by the profile.
+  SetContextAttributes(gles);
   if (SDL_GL_LoadLibrary(nullptr) != 0) {
     error = std::string("cannot load OpenGL: ") + SDL_GetError();
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -42,7 +66,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
   }
   m_Context = SDL_GL_CreateContext(m_Window);
   if (m_Context == nullptr) {
-    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("cannot create an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError();
     return false;
   }
   SDL_GL_MakeCurrent(m_Window, m_Context);

@@ -1,5 +1,5 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL 3.3 core context.
+// The game's window: SDL2 with an OpenGL 3.3 core context, or OpenGL ES 3.0 as on phones.
 
 #include <string>
 
@@ -18,7 +18,15 @@ struct WindowOptions {
   bool fullscreen = false;
   /// Not shown (screenshots, frame figures).
   bool hidden = false;
+  /// Asks for OpenGL ES 3.0 instead of desktop OpenGL 3.3 (always on Android).
+  bool gles = false;
 };
+
+/// Whether a window opened with `asked` gets an OpenGL ES context on this platform.
+bool UsesGles(bool asked);
+/// Sets SDL's context attributes for OpenGL ES 3.0 or desktop OpenGL 3.3 core, before the
+/// GL library loads and the window opens.
+void SetContextAttributes(bool gles);
 
 /// One window with its GL context, current on the thread that opened it.
 class Window {
@@ -29,7 +37,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   /// Opens the window and makes its context current; false with `error` set when there
-  /// is no display or no OpenGL 3.3.
+  /// is no display or no OpenGL 3.3 (ES 3.0 when asked).
   bool Open(const WindowOptions& options, std::string& error);
   /// Answers what the window itself handles: quit, resize and F11. False once quit was asked.
   bool HandleEvent(const SDL_Event& event);
