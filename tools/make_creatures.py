@@ -95,9 +95,13 @@ def item(name, count):
 # What a body holds: meat, a bone, cloth and one random item of the database.
 BODY_LOOT = [item("Raw Meat", 2), item("Bone", 1), item("Cloth", 1),
              {"m_Random": True, "m_CustomName": "", "m_StackSize": 1}]
+# A snow body: meat, a bone, fur for clothes, one random item and pathogen samples.
+SNOW_PATHOGENS = 12
+SNOW_BODY_LOOT = [item("Raw Meat", 2), item("Bone", 1), item("Fur", 2),
+                  {"m_Random": True, "m_CustomName": "", "m_StackSize": 1}, item("Pathogen", SNOW_PATHOGENS)]
 
 
-def cannibal(name="Cannibal", loot=BODY_LOOT, corpse_time=30):
+def cannibal(name="Cannibal", loot=BODY_LOOT, corpse_time=30, hit_damage=25):
     body = part("Body", "Box", [0.5, 0.7, 0.28], CLOTH, [0, 0.35, 0], 1,
                 {"type": "BoxCollider", "m_Size": [0.84, 0.7, 0.3]})
     body["components"].append({"type": "LootObject", "m_Capacity": len(loot), "m_InitialItems": loot})
@@ -138,7 +142,7 @@ def cannibal(name="Cannibal", loot=BODY_LOOT, corpse_time=30):
          "m_Detection": {"m_TargetSearchDelay": 0.25, "m_Eyes": {"ref": root + "/Figure/Trunk/Head", "component": "Transform"},
                          "m_ViewAngle": 120, "m_ViewRadius": 16, "m_HearRange": 50,
                          "m_SpotMask": 1 << PLAYER_LAYER, "m_ObstacleMask": 1},
-         "m_HitDamage": 25, "m_MaxAttackDistance": 2,
+         "m_HitDamage": hit_damage, "m_MaxAttackDistance": 2,
          "m_AudioSource": {"ref": root, "component": "AudioSource"},
          "m_AttackSounds": sounds(["Grunt 1", "Grunt 2"])},
         {"type": "AIAnimator", "m_Animator": {"ref": root, "component": "Animator"}},
@@ -164,7 +168,7 @@ GROUPS = {
                 ("Ridge", [-70, 2, -60], "AtDaytime", 1, 6, 120)],
     "snow": [("Pass", [12, 2, 45], "AtNight", 4, 10, 30),
              ("Hollow", [60, 2, -60], "AtNight", 3, 10, 40),
-             ("Camp", [-50, 2, -40], "AllDay", 2, 8, 60)],
+             ("Camp", [-42, 2, -60], "AllDay", 2, 8, 60)],
 }
 
 
@@ -189,9 +193,10 @@ def place_groups():
 def main():
     place_groups()
     write("templates/Creatures/Cannibal.json", cannibal())
-    # The snow's cannibals carry the pathogen samples its task asks for.
+    # The snow's cannibals strike harder and carry fur and the pathogen samples its task asks
+    # for: the nine of one night's three groups hold the 108.
     write("templates/Creatures/Cannibal Snow.json", cannibal(
-        "Cannibal Snow", BODY_LOOT + [item("Pathogen", 4)], corpse_time=180))
+        "Cannibal Snow", SNOW_BODY_LOOT, corpse_time=180, hit_damage=30))
     write("assets/AI/Kill Player.json", {"type": "KillPlayer", "m_PriorityRange": [0, 20]})
     write("assets/AI/Avoid Player.json", {"type": "AvoidPlayer", "m_PriorityRange": [0, 30]})
     write("assets/AI/Satisfy Hunger.json", {"type": "SatisfyHunger", "m_PriorityRange": [0, 15]})
@@ -207,7 +212,9 @@ def main():
     write("assets/AI/Eat.json", {"type": "Eat", "m_EatTime": 6})
     for name, length in [("Scream 1", 1.1), ("Scream 2", 0.9), ("Grunt 1", 0.4), ("Grunt 2", 0.35),
                          ("Mutter 1", 1.4), ("Mutter 2", 1.2), ("Hurt 1", 0.5), ("Hurt 2", 0.6)]:
-        write("assets/Audio/Creatures/%s.json" % name, {"type": "AudioClip", "m_Length": length, "m_File": ""})
+        # tools/make_sounds.py points an existing clip at its sound file: keep that.
+        if not os.path.exists(os.path.join(CONTENT, "assets/Audio/Creatures/%s.json" % name)):
+            write("assets/Audio/Creatures/%s.json" % name, {"type": "AudioClip", "m_Length": length, "m_File": ""})
 
 
 if __name__ == "__main__":

@@ -65,7 +65,7 @@ def placement(rng, center, radius, keep_out):
         yield round(x, 2), round(z, 2)
 
 
-def scenery(name, snow, seed, start, lake, tree_count, rock_count, hill_color):
+def scenery(name, snow, seed, start, lake, tree_count, rock_count, hill_color, lake_mesh=True):
     rng = random.Random(seed)
     tree_kinds = list(trees(snow).keys())
     weights = [5, 3] if snow else [5, 3, 2]
@@ -92,11 +92,14 @@ def scenery(name, snow, seed, start, lake, tree_count, rock_count, hill_color):
                                        "scale": [round(size * rng.uniform(1, 1.6), 2), round(size, 2),
                                                  round(size * rng.uniform(0.8, 1.3), 2)]}})
     water = [0.72, 0.84, 0.9, 1] if snow else [0.18, 0.38, 0.55, 0.82]
-    children.append({"name": "Lake", "transform": {"position": [lake[0], 0, lake[1]]},
-                     "components": [{"type": "TerrainSnap", "m_Offset": 0.35},
-                                    {"type": "MeshFilter", "m_Shape": "Cylinder", "m_Size": [lake[2] * 2, 0.1, lake[2] * 1.4],
-                                     "m_Segments": 14},
-                                    {"type": "MeshRenderer", "m_Color": water, "m_CastShadows": False}]})
+    # The snow's frozen lake is a scene object of its own (tools/make_snow_level.py): the trees
+    # here only keep off it.
+    if lake_mesh:
+        children.append({"name": "Lake", "transform": {"position": [lake[0], 0, lake[1]]},
+                         "components": [{"type": "TerrainSnap", "m_Offset": 0.35},
+                                        {"type": "MeshFilter", "m_Shape": "Cylinder",
+                                         "m_Size": [lake[2] * 2, 0.1, lake[2] * 1.4], "m_Segments": 14},
+                                        {"type": "MeshRenderer", "m_Color": water, "m_CastShadows": False}]})
     for i in range(14):
         angle = 2 * math.pi * i / 14 + rng.uniform(-0.15, 0.15)
         distance = rng.uniform(150, 180)
@@ -132,7 +135,8 @@ def main():
     write("Rock", rock(False))
     write("RockSnow", rock(True))
     write("SceneryForest", scenery("Scenery", False, 2, (0, 0), (38, -30, 16), 520, 70, [0.2, 0.33, 0.2]))
-    write("ScenerySnow", scenery("Scenery", True, 3, (12, -8), (-20, -50, 15), 380, 60, [0.86, 0.89, 0.94]))
+    write("ScenerySnow", scenery("Scenery", True, 3, (12, -8), (-15, -75, 13), 380, 60, [0.86, 0.89, 0.94],
+                                 lake_mesh=False))
 
 
 if __name__ == "__main__":

@@ -183,7 +183,7 @@ TEST_F(CreaturesTest, ASnowCannibalsBodyCarriesPathogenSamplesForTheSnowTask) {
   ASSERT_NE(loot, nullptr);
   ASSERT_FALSE(loot->m_InitialItems.empty());
   EXPECT_EQ(loot->m_InitialItems.back().m_CustomName, "Pathogen");
-  EXPECT_EQ(loot->m_InitialItems.back().m_StackSize, 4);
+  EXPECT_EQ(loot->m_InitialItems.back().m_StackSize, 12);
   EXPECT_EQ(loot->m_Capacity, static_cast<int>(loot->m_InitialItems.size()));
   EXPECT_FALSE(loot->IsEnabled());
   creature->GetComponent<EntityEventHandler>()->ChangeHealth.Try(emberwild_test::HealthChange(-1000));
