@@ -3,7 +3,7 @@
 
     tools/make_creatures.py      rewrites content/templates/Creatures/Cannibal*.json,
                                  content/assets/AI/*.json and content/assets/Audio/Creatures/*.json,
-                                 and the creature groups of content/scenes/forest2.json and snow.json
+                                 and the creature groups of content/scenes/snow.json
 
 The figure is a handful of low-poly shapes hung on pivots (hips, shoulders, trunk) that the
 creature's CreatureBody poses from its animator. Three hit boxes take the blows: the head
@@ -161,11 +161,9 @@ def cannibal(name="Cannibal", loot=BODY_LOOT, corpse_time=30, hit_damage=25):
 
 
 # The levels' groups: (name, position, mode, most members, radius, seconds between top-ups).
-# The forest is calm by day near the start and dangerous at night; the snow is harder.
+# The snow is harder than the forest, whose groups tools/make_forest.py lays out with the rest
+# of its map.
 GROUPS = {
-    "forest2": [("North", [10, 2, 70], "AtNight", 3, 10, 45),
-                ("East", [75, 2, -20], "AtNight", 2, 8, 60),
-                ("Ridge", [-70, 2, -60], "AtDaytime", 1, 6, 120)],
     "snow": [("Pass", [12, 2, 45], "AtNight", 4, 10, 30),
              ("Hollow", [60, 2, -60], "AtNight", 3, 10, 40),
              ("Camp", [-42, 2, -60], "AllDay", 2, 8, 60)],

@@ -137,6 +137,13 @@ TEST_F(ForestInteraction, TheInteractButtonOnTheScreenReachesTheTargetAsEDoes) {
   EXPECT_EQ(Section(lines, "inventoryState")["state"], "Furnace");
 }
 
+// The forest's gene boxes, the first one taken.
+Json OnlyFirstTaken(int boxes) {
+  Json shown = Json::array();
+  for (int i = 0; i < boxes; ++i) shown.push_back(i > 0);
+  return shown;
+}
+
 TEST_F(ForestInteraction, TheCampfireTheAnvilAndAGeneBoxAreReachedByE) {
   struct Case {
     const char* stand;
@@ -148,7 +155,7 @@ TEST_F(ForestInteraction, TheCampfireTheAnvilAndAGeneBoxAreReachedByE) {
   const Case cases[] = {
       {"teleport -4 1.1 5 0\nstep 0.2\naim -4 1.2 6\n", "/Campfire", "inventoryState", "state", "Campfire"},
       {"teleport 4 1.1 1.2 0\nstep 0.2\naim 4 1.5 2\n", "/Anvil", "inventoryState", "state", "Anvil"},
-      {"teleport 5 1.1 -2.9 0\nstep 0.2\naim 5 1.2 -2\n", "/Gene Box 0", "world", "geneBoxesShown", Json::array({false, true, true, true})},
+      {"teleport 5 1.1 -2.9 0\nstep 0.2\naim 5 1.2 -2\n", "/Gene Box 0", "world", "geneBoxesShown", OnlyFirstTaken(14)},
   };
   for (const Case& c : cases) {
     const auto lines = Run(std::string(c.stand) + "frames 3\nstate view\nkey E tap\nframes 2\nstate " + c.section + "\n");
