@@ -33,6 +33,8 @@ Driver::Driver(std::ostream& out, DriverOptions options)
   hearth::Input::Reset();
   // A recording's `screen` of an earlier script in the same program is not this one's screen.
   hearth::Screen::SetSize(1280, 720);
+  hearth::Screen::SetDpi(0);
+  hearth::Screen::SetSafeInsets(0, 0, 0, 0);
   Emberwild::MainUi::myJewels = 0;
   ForgetLastPlace();
   // A command registered twice would run one of two meanings of its name: no script runs.

@@ -206,6 +206,27 @@ bool ScreenSize(CommandContext& context, const CommandArgs& args, std::string& e
   return true;
 }
 
+// The display's density, for a script that lays out as a given monitor or phone would.
+bool ScreenDpi(CommandContext&, const CommandArgs& args, std::string& error) {
+  double dpi = 0;
+  if (args.size() != 1) return Usage(error, "usage: screen-dpi DPI (20 to 2000 dots per inch, or 0 for unknown)");
+  if (!ReadFloat(args[0], dpi, error, 0, 2000)) return false;
+  if (dpi != 0 && dpi < 20) return Usage(error, "a display of fewer than 20 dots per inch is no display; 0 is unknown");
+  hearth::Screen::SetDpi(static_cast<float>(dpi));
+  return true;
+}
+
+// Stands in for a phone's notch and system bars: the distance kept clear at each edge.
+bool SafeArea(CommandContext&, const CommandArgs& args, std::string& error) {
+  double insets[4] = {};
+  if (args.size() != 4) return Usage(error, "usage: safe-area LEFT BOTTOM RIGHT TOP (pixels kept clear at each edge)");
+  for (int i = 0; i < 4; ++i)
+    if (!ReadFloat(args[i], insets[i], error, 0, kMostScreenPixels)) return false;
+  hearth::Screen::SetSafeInsets(static_cast<float>(insets[0]), static_cast<float>(insets[1]),
+                                static_cast<float>(insets[2]), static_cast<float>(insets[3]));
+  return true;
+}
+
 bool Frames(CommandContext& context, const CommandArgs& args, std::string& error) {
   long long frames = 0;
   if (args.size() != 1) return Usage(error, "usage: frames N (0 to 1000000)");
@@ -289,6 +310,8 @@ const CommandEntry s_Frames("frames", Frames);
 const CommandEntry s_Frame("frame", Frame);
 const CommandEntry s_Recording("recording", Recording);
 const CommandEntry s_Screen("screen", ScreenSize);
+const CommandEntry s_ScreenDpi("screen-dpi", ScreenDpi);
+const CommandEntry s_SafeArea("safe-area", SafeArea);
 const CommandEntry s_State("state", State);
 const CommandEntry s_Expect("expect", Expect);
 const CommandEntry s_Log("log", Log);

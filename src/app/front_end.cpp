@@ -135,6 +135,8 @@ class Session {
   // One frame of game logic of `seconds`, as the headless driver runs it.
   void Step(double seconds) {
     hearth::Screen::SetSize(m_Window.Width(), m_Window.Height());
+    // A display that does not say keeps what a script's screen-dpi gave.
+    if (const float dpi = m_Window.DisplayDpi(); dpi > 0) hearth::Screen::SetDpi(dpi);
     hearth::Input::BeginFrame();
     World().Step(seconds);
   }
@@ -247,6 +249,7 @@ DamagedSaveChoice AskInWindow(Session& session, const std::string& error, bool h
       hearth::sdl::FeedEvent(event, world, view);
     }
     hearth::Screen::SetSize(session.Window().Width(), session.Window().Height());
+    if (const float dpi = session.Window().DisplayDpi(); dpi > 0) hearth::Screen::SetDpi(dpi);
     hearth::Input::BeginFrame();
     world.Step(kFixedFrameSeconds);
     const int width = session.Window().DrawableWidth(), height = session.Window().DrawableHeight();

@@ -13,10 +13,13 @@ void WriteStartup(hearth::World& world, nlohmann::json& section) {
   auto* startup = static_cast<Emberwild::StartupItems*>(
       world.FindObjectOfType(Emberwild::StartupItems::StaticType(), true));
   section["present"] = startup != nullptr;
+  const hearth::Rect safe = hearth::Screen::SafeArea();
   section["screen"] = {{"width", hearth::Screen::Width()},
                        {"height", hearth::Screen::Height()},
                        {"fullScreen", hearth::Screen::FullScreen()},
-                       {"device", hearth::Screen::DeviceModel()}};
+                       {"device", hearth::Screen::DeviceModel()},
+                       {"dpi", hearth::Screen::Dpi()},
+                       {"safeArea", {safe.x, safe.y, safe.width, safe.height}}};
   if (startup == nullptr) return;
   const Emberwild::StartupReport& report = startup->Report();
   section["firstVisit"] = report.firstVisit;

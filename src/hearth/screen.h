@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "hearth/math.h"
+#include "hearth/rect.h"
 
 namespace hearth {
 
@@ -23,6 +24,16 @@ struct Screen {
   static const std::string& DeviceModel();
   /// Sets the device's model text (the front end or a test).
   static void SetDeviceModel(std::string_view model);
+  /// Dots per inch of the display, in screen units; 0 when unknown (headless, or the display
+  /// did not say). Values outside 20 to 2000, or no number, are taken as unknown.
+  static float Dpi();
+  static void SetDpi(float dotsPerInch);
+  /// The part of the screen no notch, rounded corner or system bar covers, in screen pixels;
+  /// the whole screen unless set. Kept inside the screen (a new size keeps the insets).
+  static Rect SafeArea();
+  /// The safe area from its distance to each edge; negative or not-a-number insets are 0, and
+  /// insets that would leave less than a pixel are shrunk to leave one.
+  static void SetSafeInsets(float left, float bottom, float right, float top);
 };
 
 }  // namespace hearth

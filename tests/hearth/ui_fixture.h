@@ -15,7 +15,11 @@ namespace hearth_test {
 /// A 1280 x 720 screen; restored for the next test.
 struct ScreenSize {
   ScreenSize(int width = 1280, int height = 720) { hearth::Screen::SetSize(width, height); }
-  ~ScreenSize() { hearth::Screen::SetSize(1280, 720); }
+  ~ScreenSize() {
+    hearth::Screen::SetSize(1280, 720);
+    hearth::Screen::SetDpi(0);
+    hearth::Screen::SetSafeInsets(0, 0, 0, 0);
+  }
 };
 
 /// A world with one canvas at scale 1 and one event system.

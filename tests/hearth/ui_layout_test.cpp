@@ -79,6 +79,79 @@ TEST(UiLayout, TheCanvasScalesFromItsReferenceResolution) {
   }
 }
 
+// Expand keeps the whole reference layout on every screen: the canvas is never smaller than
+// the reference in either axis; the display's density only ever lowers the scale.
+TEST(UiLayout, TheMatchModesAndTheDisplayDensityChooseTheScale) {
+  using hearth::ScreenMatchMode;
+  struct Case {
+    const char* what;
+    int width, height;
+    ScreenMatchMode mode;
+    float dpi, referenceDpi;
+    float scale;
+  } cases[] = {
+      {"4:3 expands by the width", 800, 600, ScreenMatchMode::Expand, 0, 72, 0.625f},
+      {"21:9 expands by the height", 2560, 1080, ScreenMatchMode::Expand, 0, 72, 1.5f},
+      {"a phone expands by the height", 2340, 1080, ScreenMatchMode::Expand, 460, 72, 1.5f},
+      {"4K at an unknown density", 3840, 2160, ScreenMatchMode::Expand, 0, 72, 3},
+      {"4K on a 27-inch monitor is capped by its density", 3840, 2160, ScreenMatchMode::Expand, 163, 72, 163 / 72.0f},
+      {"no cap without a reference density", 3840, 2160, ScreenMatchMode::Expand, 163, 0, 3},
+      {"shrink takes the larger ratio", 2560, 1080, ScreenMatchMode::Shrink, 0, 0, 2},
+      {"match keeps its blend under the cap", 2560, 1440, ScreenMatchMode::MatchWidthOrHeight, 96, 72, 96 / 72.0f},
+  };
+  for (const Case& c : cases) {
+    UiScene scene;
+    hearth::Screen::SetSize(c.width, c.height);
+    hearth::Screen::SetDpi(c.dpi);
+    scene.canvas->m_ScreenMatchMode = c.mode;
+    scene.canvas->m_ReferenceDpi = c.referenceDpi;
+    EXPECT_NEAR(scene.canvas->ScaleFactor(), c.scale, 1e-4) << c.what;
+    const Vector2 size = scene.canvas->CanvasSize();
+    if (c.mode == ScreenMatchMode::Expand) {
+      EXPECT_GE(size.x, 1280 - 1e-2) << c.what;
+      EXPECT_GE(size.y, 720 - 1e-2) << c.what;
+    }
+  }
+}
+
+TEST(UiLayout, TheScreenTakesOnlyADensityThatCanBeAScreens) {
+  hearth_test::ScreenSize screen;
+  for (float dpi : {0.0f, 5.0f, -96.0f, 5000.0f, std::nanf(""), INFINITY}) {
+    hearth::Screen::SetDpi(dpi);
+    EXPECT_EQ(hearth::Screen::Dpi(), 0) << dpi;
+  }
+  hearth::Screen::SetDpi(96);
+  EXPECT_EQ(hearth::Screen::Dpi(), 96);
+}
+
+TEST(UiLayout, ACanvasThatFitsTheSafeAreaKeepsItsWidgetsClearOfTheInsets) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float left, bottom, right, top;
+    Rect safe;
+  } cases[] = {
+      {"no insets", 1280, 720, 0, 0, 0, 0, {0, 0, 1280, 720}},
+      {"a notch on the left and a bar below", 2340, 1080, 90, 40, 0, 0, {90, 40, 2250, 1040}},
+      {"insets that are no numbers or negative count as none", 1280, 720, std::nanf(""), -5, 10, 0,
+       {0, 0, 1270, 720}},
+      {"insets wider than the screen shrink to leave a pixel", 100, 100, 150, 0, 50, 0, {74.25f, 0, 1, 100}},
+  };
+  for (const Case& c : cases) {
+    UiScene scene;
+    hearth::Screen::SetSize(c.width, c.height);
+    hearth::Screen::SetSafeInsets(c.left, c.bottom, c.right, c.top);
+    ExpectRect(hearth::Screen::SafeArea(), c.safe, c.what);
+    scene.canvas->m_ReferenceResolution = {0, 0};
+    scene.canvas->m_FitSafeArea = true;
+    hearth::RectTransform& corner = Placed(scene, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {1, 1});
+    hearth::RectTransform& full = Placed(scene, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    ExpectRect(full.ScreenRect(), c.safe, c.what);
+    EXPECT_NEAR(corner.ScreenRect().Max().x, c.safe.Max().x, 1e-3) << c.what;
+    EXPECT_NEAR(corner.ScreenRect().y, c.safe.y, 1e-3) << c.what;
+  }
+}
+
 TEST(UiLayout, AnAnchoredWidgetFollowsTheScreenWhenItsSizeChanges) {
   UiScene scene;
   scene.canvas->m_ReferenceResolution = {0, 0};

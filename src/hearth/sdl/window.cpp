@@ -125,6 +125,14 @@ int Window::DrawableHeight() const {
 
 float Window::DpiScale() const { return static_cast<float>(DrawableWidth()) / static_cast<float>(Width()); }
 
+float Window::DisplayDpi() const {
+  float diagonal = 0;
+  const int display = SDL_GetWindowDisplayIndex(m_Window);
+  if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0;
+  const float perPoint = DpiScale();
+  return perPoint > 0 ? diagonal / perPoint : 0;
+}
+
 void Window::Swap() { SDL_GL_SwapWindow(m_Window); }
 
 std::string Window::VideoDriver() const {

@@ -53,6 +53,9 @@ class Window {
   int DrawableHeight() const;
   /// Pixels per point.
   float DpiScale() const;
+  /// The display's dots per inch in points (SDL's diagonal DPI over the pixels per point);
+  /// 0 when SDL cannot tell (the offscreen driver, some virtual displays).
+  float DisplayDpi() const;
   /// Shows what was drawn.
   void Swap();
   /// The SDL window, for input code that needs it.
