@@ -70,6 +70,22 @@ std::vector<std::string> SystemLanguages() {
   return languages;
 }
 
+// Where the window's game is saved: the desktop's XDG data folder; on a phone, where HOME
+// and XDG mean nothing, the app's private storage, which the system keeps across updates
+// and removes with the app.
+std::filesystem::path DefaultSaveFolder(std::string* error) {
+#ifdef __ANDROID__
+  const char* storage = SDL_AndroidGetInternalStoragePath();
+  if (storage == nullptr || *storage == '\0') {
+    if (error != nullptr) *error = std::string("the app's storage is not available: ") + SDL_GetError();
+    return {};
+  }
+  return std::filesystem::path(storage);
+#else
+  return hearth::DefaultDataDir(error);
+#endif
+}
+
 // Everything the front ends share: the world (through the driver, so saves, seeds and
 // scripts behave as in a headless run), the window and the renderer.
 class Session {
@@ -181,7 +197,7 @@ class Session {
       driver.dataDir = options.dataDir;
     } else if (!inMemory) {
       std::string error;
-      driver.dataDir = hearth::DefaultDataDir(&error);
+      driver.dataDir = DefaultSaveFolder(&error);
       if (driver.dataDir.empty()) std::cerr << "emberwild: " << error << "; the game is not saved\n";
     }
     return driver;
