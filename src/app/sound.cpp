@@ -16,9 +16,7 @@ bool StartSound(hearth::World& world, bool keepRecord, std::string& error) {
 }
 
 void ApplyStoredVolumes(hearth::World& world) {
-  const hearth::Preferences& prefs = world.Prefs();
-  hearth::Audio::SetVolumes({prefs.GetFloat(kMasterVolumeKey, 1), prefs.GetFloat(kMusicVolumeKey, 1),
-                             prefs.GetFloat(kEffectsVolumeKey, 1)});
+  hearth::Audio::SetVolumes(Emberwild::StoredVolumes(world.Prefs()));
 }
 
 void DrainSound(double seconds) {

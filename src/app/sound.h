@@ -3,16 +3,18 @@
 
 #include <string>
 
+#include "storage/settings_keys.h"
+
 namespace hearth {
 class World;
 }
 
 namespace app {
 
-/// Stored keys of the settings' volumes, floats from 0 to 1 (1 when absent).
-inline constexpr const char* kMasterVolumeKey = "masterVolume";
-inline constexpr const char* kMusicVolumeKey = "musicVolume";
-inline constexpr const char* kEffectsVolumeKey = "effectsVolume";
+/// Stored keys of the settings' volumes, floats from 0 to 1 (1 when absent); the settings panel writes them.
+inline constexpr std::string_view kMasterVolumeKey = Emberwild::SettingsKeys::MasterVolume;
+inline constexpr std::string_view kMusicVolumeKey = Emberwild::SettingsKeys::MusicVolume;
+inline constexpr std::string_view kEffectsVolumeKey = Emberwild::SettingsKeys::EffectsVolume;
 
 /// Opens SDL's audio device as the sound output and applies the stored volumes; false with
 /// `error` set when there is no device (the null output stays). `keepRecord` keeps every

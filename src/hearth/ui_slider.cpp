@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "hearth/input.h"
+#include "hearth/ui_event_system.h"
 #include "hearth/ui_rect_transform.h"
 
 namespace hearth {
@@ -23,12 +25,34 @@ HEARTH_REGISTER(Slider) {
   fields.Add("m_FillRect", &Slider::m_FillRect);
   fields.Add("m_HandleRect", &Slider::m_HandleRect);
   fields.Add("m_OnValueChanged", &Slider::m_OnValueChanged);
+  fields.Add("m_KeyStep", &Slider::m_KeyStep);
 }
 
 void Slider::OnEnable() {
   Selectable::OnEnable();
   m_Value = Constrain(m_Value);
   UpdateVisuals();
+}
+
+void Slider::Update() { StepByKeys(); }
+
+// The keys that move towards the maximum and the minimum follow the track's direction, so
+// Right raises a left-to-right slider and Up a bottom-to-top one.
+void Slider::StepByKeys() {
+  EventSystem* system = EventSystem::Current();
+  if (system == nullptr || system->CurrentSelectedGameObject() != &GetGameObject() || !IsInteractable()) return;
+  const bool horizontal = IsHorizontal();
+  int direction = 0;
+  if (Input::GetKeyDown(horizontal ? KeyCode::RightArrow : KeyCode::UpArrow)) ++direction;
+  if (Input::GetKeyDown(horizontal ? KeyCode::LeftArrow : KeyCode::DownArrow)) --direction;
+  if (direction == 0) return;
+  if (IsReversed()) direction = -direction;
+  const float range = std::abs(m_MaxValue - m_MinValue);
+  const float fraction = std::isfinite(m_KeyStep) ? std::clamp(std::abs(m_KeyStep), 0.0f, 1.0f) : 0.05f;
+  float step = range * fraction;
+  if (m_WholeNumbers) step = std::max(1.0f, std::round(step));
+  const float towardsMax = m_MaxValue >= m_MinValue ? 1.0f : -1.0f;
+  SetValue(Value() + static_cast<float>(direction) * towardsMax * step);
 }
 
 // ---- value ----

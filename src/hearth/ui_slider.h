@@ -20,7 +20,7 @@ struct EnumNames<SliderDirection> {
 /// A value kept within [min, max] (rounded when whole numbers are asked for). Pressing or
 /// dragging with the left button sets it from the pointer's place along the track: the parent
 /// rectangle of the handle, else of the fill, else the slider's own. The fill and the handle
-/// are placed by their anchors.
+/// are placed by their anchors. While it is the selection, the arrow keys along its track step it.
 class Slider : public Selectable, public DragHandler {
   HEARTH_TYPE(Slider, Selectable)
  public:
@@ -29,6 +29,9 @@ class Slider : public Selectable, public DragHandler {
   Ref<RectTransform> m_HandleRect;
   /// Reports every change with the new value.
   WidgetEvent<float> m_OnValueChanged;
+  /// While selected, each press of an arrow key along the track moves the value by this
+  /// fraction of the range (by at least one when whole numbers are asked for).
+  float m_KeyStep = 0.05f;
 
   float Value() const { return Constrain(m_Value); }
   /// Sets the value, kept within the range, and reports it when it changed.
@@ -50,6 +53,7 @@ class Slider : public Selectable, public DragHandler {
 
  protected:
   void OnEnable() override;
+  void Update() override;
 
  private:
   float Constrain(float value) const;
@@ -57,6 +61,7 @@ class Slider : public Selectable, public DragHandler {
   void Assign(float value, float before, bool notify);
   void SetFromPointer(const PointerEventData& eventData);
   void UpdateVisuals();
+  void StepByKeys();
   bool IsHorizontal() const;
   bool IsReversed() const;
 

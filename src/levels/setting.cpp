@@ -4,13 +4,20 @@
 #include "hearth/input.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
+#include "storage/settings_keys.h"
 
 HEARTH_REGISTER(Setting) {
   fields.Add("TouchSpeed", &Setting::TouchSpeed);
   fields.Add("QualityTog", &Setting::QualityTog);
   fields.Add("PostObj", &Setting::PostObj);
   fields.Add("mainCam", &Setting::mainCam);
+  fields.Add("MasterVolume", &Setting::MasterVolume);
+  fields.Add("MusicVolume", &Setting::MusicVolume);
+  fields.Add("EffectsVolume", &Setting::EffectsVolume);
   fields.Handler("ChangeTouchSpeed", &Setting::ChangeTouchSpeed);
+  fields.Handler("ChangeMasterVolume", &Setting::ChangeMasterVolume);
+  fields.Handler("ChangeMusicVolume", &Setting::ChangeMusicVolume);
+  fields.Handler("ChangeEffectsVolume", &Setting::ChangeEffectsVolume);
   fields.Handler("OnvalueLow", &Setting::OnvalueLow);
   fields.Handler("OnvalueMid", &Setting::OnvalueMid);
   fields.Handler("OnvalueHigh", &Setting::OnvalueHigh);
@@ -42,6 +49,12 @@ void Setting::Start() {
   attach(1, &Setting::OnvalueMid);
   attach(2, &Setting::OnvalueHigh);
   mainCam = hearth::Camera::Main();
+  // The sliders show what is stored without writing it back; the sound already plays at it.
+  const hearth::AudioVolumes stored = Emberwild::StoredVolumes(prefs);
+  if (MasterVolume) MasterVolume->SetValueWithoutNotify(stored.master);
+  if (MusicVolume) MusicVolume->SetValueWithoutNotify(stored.music);
+  if (EffectsVolume) EffectsVolume->SetValueWithoutNotify(stored.effects);
+  hearth::Audio::SetVolumes(stored);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -51,6 +64,25 @@ void Setting::ChangeTouchSpeed() {
   const float value = TouchSpeed->Value();
   hearth::Input::SetAxisSensitivity(kLookAxis, value);
   GetWorld().Prefs().SetFloat(kStoredKey, value);
+}
+
+void Setting::ChangeMasterVolume() {
+  ChangeVolume(MasterVolume.Get(), &hearth::AudioVolumes::master, Emberwild::SettingsKeys::MasterVolume);
+}
+void Setting::ChangeMusicVolume() {
+  ChangeVolume(MusicVolume.Get(), &hearth::AudioVolumes::music, Emberwild::SettingsKeys::MusicVolume);
+}
+void Setting::ChangeEffectsVolume() {
+  ChangeVolume(EffectsVolume.Get(), &hearth::AudioVolumes::effects, Emberwild::SettingsKeys::EffectsVolume);
+}
+
+// The slider's range is the scene's; what is heard and stored is kept within 0 to 1.
+void Setting::ChangeVolume(hearth::Slider* slider, float hearth::AudioVolumes::*part, std::string_view key) {
+  if (slider == nullptr) return;
+  hearth::AudioVolumes volumes = hearth::Audio::Volumes();
+  volumes.*part = slider->Value();
+  hearth::Audio::SetVolumes(volumes);
+  GetWorld().Prefs().SetFloat(key, hearth::Audio::Volumes().*part);
 }
 
 // Off first shows the post-processing again, so a switch from low to another preset ends with

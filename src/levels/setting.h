@@ -1,8 +1,11 @@
 #pragma once
-/// The settings panel: the look pad's touch speed (stored) and three graphics presets (not stored).
+/// The settings panel: the look pad's touch speed and the sound volumes (stored), and three
+/// graphics presets (not stored).
 
+#include <string_view>
 #include <vector>
 
+#include "hearth/audio.h"
 #include "hearth/camera.h"
 #include "hearth/component.h"
 #include "hearth/game_object.h"
@@ -22,9 +25,17 @@ class Setting : public hearth::Behaviour {
   hearth::Ref<hearth::GameObject> PostObj;
   /// The scene's main camera, taken on the first frame.
   hearth::Ref<hearth::Camera> mainCam;
+  /// The volumes, each 0 to 1; any may be empty.
+  hearth::Ref<hearth::Slider> MasterVolume;
+  hearth::Ref<hearth::Slider> MusicVolume;
+  hearth::Ref<hearth::Slider> EffectsVolume;
 
   /// Bound to the slider's change: the look pad's sensitivity, and the stored "TouchSensitivity".
   void ChangeTouchSpeed();
+  /// Bound to the volume sliders' changes: heard at once, and stored.
+  void ChangeMasterVolume();
+  void ChangeMusicVolume();
+  void ChangeEffectsVolume();
   /// The quality toggles' change handlers; `check` is the toggle's new state.
   void OnvalueLow(bool check);
   void OnvalueMid(bool check);
@@ -37,6 +48,7 @@ class Setting : public hearth::Behaviour {
   void Start() override;
 
  private:
+  void ChangeVolume(hearth::Slider* slider, float hearth::AudioVolumes::*part, std::string_view key);
   void SetPostVisible(bool visible);
   void SetFarClip(float distance);
 };

@@ -65,6 +65,23 @@ TEST(Sound, APlayWithNothingToHearLeavesSilence) {
   EXPECT_EQ(Peak(heard.samples), 0.0f);
 }
 
+// The settings' master volume dragged to nothing (and stepped up and down again by the keys),
+// then a drink: played by the game, not heard.
+TEST(Sound, TheMasterVolumeDraggedToNothingSilencesWhatPlays) {
+  const Heard heard = Play(
+      "load forest2\nstep 0.5\nclick \"/Canvas/Pause/Button\"\nclick \"/Canvas/Pause/Panel/Settings\"\nframes 1\n"
+      "pointer down 895 480\npointer move 700 480\npointer move 300 480\npointer up 300 480\n"
+      "key RightArrow tap\nframes 1\nkey LeftArrow tap\nframes 1\n"
+      "get-pref masterVolume\nclick \"/Canvas/Pause/Settings Panel/Close\"\n"
+      "click \"/Canvas/Pause/Panel/Resume\"\nframes 1\n"
+      "add-item Hotbar \"Water Bottle\" 3\npointer down 532 48\npointer up 532 48\n"
+      "state sounds\nexpect sounds.played[0].clip == \"Audio/Items/Drink\"\nstep 1\n");
+  ASSERT_EQ(heard.status, app::kDriverOk) << heard.output;
+  EXPECT_NE(heard.output.find("\"value\":0.0"), std::string::npos) << heard.output;
+  ASSERT_FALSE(heard.samples.empty()) << "the device wrote nothing";
+  EXPECT_EQ(Peak(heard.samples), 0.0f) << heard.output;
+}
+
 TEST(Sound, SoundIsRefusedWithoutHeadlessAndWithoutADevice) {
   int status = 0;
   std::string out = emberwild_test::Capture(std::string(EMBERWILD_BINARY) + " --sound --screenshot x.png", status);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "hearth/canvas_group.h"
+#include "hearth/input.h"
 #include "hearth/log.h"
 #include "hearth/temp_content.h"
 #include "hearth/ui_button.h"
@@ -351,6 +352,48 @@ TEST(WidgetSlider, PressingAndDraggingSetTheValueFromThePointer) {
     EXPECT_NEAR(slider.Value(), c.dragged, 1e-5);
     scene.events->PointerUp({c.dragX, 300});
   }
+}
+
+// The arrow keys along the track step the selected slider; an unselected one ignores them.
+TEST(WidgetSlider, TheArrowKeysStepTheSelectedSliderAlongItsTrack) {
+  using hearth::KeyCode;
+  using hearth::SliderDirection;
+  struct Case {
+    const char* what;
+    SliderDirection direction;
+    bool whole, selected;
+    KeyCode key;
+    float start, expected;
+  } cases[] = {
+      {"right raises a left-to-right slider", SliderDirection::LeftToRight, false, true, KeyCode::RightArrow, .5f, .55f},
+      {"left lowers it", SliderDirection::LeftToRight, false, true, KeyCode::LeftArrow, .5f, .45f},
+      {"left raises a right-to-left slider", SliderDirection::RightToLeft, false, true, KeyCode::LeftArrow, .5f, .55f},
+      {"up raises a bottom-to-top slider", SliderDirection::BottomToTop, false, true, KeyCode::UpArrow, .5f, .55f},
+      {"right means nothing to a vertical slider", SliderDirection::BottomToTop, false, true, KeyCode::RightArrow,
+       .5f, .5f},
+      {"the end holds", SliderDirection::LeftToRight, false, true, KeyCode::LeftArrow, .02f, 0},
+      {"whole numbers step by one at least", SliderDirection::LeftToRight, true, true, KeyCode::RightArrow, 0, 1},
+      {"a slider not selected ignores the keys", SliderDirection::LeftToRight, false, false, KeyCode::RightArrow,
+       .5f, .5f},
+  };
+  for (const Case& c : cases) {
+    hearth::Input::Reset();
+    UiScene scene;
+    auto& slider = scene.Add<hearth::Slider>(scene.Widget("Slider", 100, 100, 200, 20));
+    slider.m_Direction = c.direction;
+    slider.SetMaxValue(c.whole ? 4 : 1);
+    slider.SetWholeNumbers(c.whole);
+    slider.SetValue(c.start);
+    if (c.selected) scene.events->SetSelectedGameObject(&slider.GetGameObject());
+    hearth::Input::SetKey(c.key, true);
+    scene.world.Step(1.0 / 60);
+    hearth::Input::SetKey(c.key, false);
+    EXPECT_NEAR(slider.Value(), c.expected, 1e-5) << c.what;
+    // Held, it does not repeat: one press is one step.
+    scene.world.Step(1.0 / 60);
+    EXPECT_NEAR(slider.Value(), c.expected, 1e-5) << c.what;
+  }
+  hearth::Input::Reset();
 }
 
 TEST(WidgetSlider, TheFillAndTheHandleFollowTheValue) {

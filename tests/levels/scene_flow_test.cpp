@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hearth/audio.h"
 #include "hearth/camera.h"
 #include "hearth/graphics_settings.h"
 #include "hearth/input.h"
@@ -343,6 +344,95 @@ INSTANTIATE_TEST_SUITE_P(
                       // A key of the wrong kind reads as 0.
                       StoredSpeed{"Text", {}, std::string("fast"), 0.1f}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The volumes: three sliders 0..1 on the same panel.
+class VolumeSliders : public SettingsPanel {
+ protected:
+  void SetUp() override {
+    SettingsPanel::SetUp();
+    hearth::Audio::SetVolumes({});
+    for (hearth::Ref<hearth::Slider>* field : {&setting->MasterVolume, &setting->MusicVolume, &setting->EffectsVolume}) {
+      auto* volume = hearth::GameObject::Create("Volume").AddComponent<hearth::Slider>();
+      volume->SetValue(0.5f);
+      *field = volume;
+    }
+  }
+  void TearDown() override {
+    hearth::Audio::SetVolumes({});
+    SettingsPanel::TearDown();
+  }
+};
+
+// The store is input: whatever lies under a volume's key, the slider and the sound get 0..1,
+// and a key that cannot be read is full volume, never silence.
+struct StoredVolumeCase {
+  const char* name;
+  std::optional<float> asFloat;
+  std::optional<std::string> asText;
+  float expected;
+};
+
+class StoredVolumes : public VolumeSliders, public ::testing::WithParamInterface<StoredVolumeCase> {};
+
+TEST_P(StoredVolumes, AreShownAndHeardWithinZeroToOne) {
+  const StoredVolumeCase& c = GetParam();
+  if (c.asFloat) world.Prefs().SetFloat("musicVolume", *c.asFloat);
+  if (c.asText) world.Prefs().SetString("musicVolume", *c.asText);
+  world.Prefs().SetFloat("masterVolume", 0.8f);
+  Open();
+  EXPECT_FLOAT_EQ(setting->MusicVolume->Value(), c.expected);
+  EXPECT_FLOAT_EQ(hearth::Audio::Volumes().music, c.expected);
+  EXPECT_FLOAT_EQ(setting->MasterVolume->Value(), 0.8f);
+  EXPECT_FLOAT_EQ(hearth::Audio::Volumes().master, 0.8f);
+  EXPECT_FLOAT_EQ(setting->EffectsVolume->Value(), 1);
+  // Showing what is stored writes nothing back.
+  EXPECT_FALSE(world.Prefs().HasKey("effectsVolume"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredVolumes,
+    ::testing::Values(StoredVolumeCase{"Absent", {}, {}, 1}, StoredVolumeCase{"InRange", 0.3f, {}, 0.3f},
+                      StoredVolumeCase{"Silent", 0.0f, {}, 0}, StoredVolumeCase{"AboveOne", 7.0f, {}, 1},
+                      StoredVolumeCase{"Negative", -2.0f, {}, 0},
+                      StoredVolumeCase{"Infinite", std::numeric_limits<float>::infinity(), {}, 1},
+                      StoredVolumeCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), {}, 1},
+                      StoredVolumeCase{"Text", {}, std::string("loud"), 1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(VolumeSliders, EachSliderIsHeardAtOnceAndStoredUnderItsOwnKey) {
+  struct Case {
+    const char* key;
+    hearth::Ref<hearth::Slider> Setting::*slider;
+    void (Setting::*handler)();
+    float hearth::AudioVolumes::*part;
+  } cases[] = {
+      {"masterVolume", &Setting::MasterVolume, &Setting::ChangeMasterVolume, &hearth::AudioVolumes::master},
+      {"musicVolume", &Setting::MusicVolume, &Setting::ChangeMusicVolume, &hearth::AudioVolumes::music},
+      {"effectsVolume", &Setting::EffectsVolume, &Setting::ChangeEffectsVolume, &hearth::AudioVolumes::effects},
+  };
+  Open();
+  float value = 0.1f;
+  for (const Case& c : cases) {
+    const hearth::AudioVolumes before = hearth::Audio::Volumes();
+    (setting->*c.slider)->SetValue(value);
+    (setting->*c.handler)();
+    hearth::AudioVolumes expected = before;
+    expected.*c.part = value;
+    EXPECT_EQ(hearth::Audio::Volumes(), expected) << c.key;
+    EXPECT_FLOAT_EQ(world.Prefs().GetFloat(c.key, -1), value) << c.key;
+    value += 0.2f;
+  }
+}
+
+// A scene may give a slider a wider range; what is heard and stored stays within 0..1.
+TEST_F(VolumeSliders, AWiderSliderIsHeardAndStoredWithinZeroToOne) {
+  Open();
+  setting->EffectsVolume->SetMaxValue(5);
+  setting->EffectsVolume->SetValue(4);
+  setting->ChangeEffectsVolume();
+  EXPECT_FLOAT_EQ(hearth::Audio::Volumes().effects, 1);
+  EXPECT_FLOAT_EQ(world.Prefs().GetFloat("effectsVolume", -1), 1);
+}
 
 // ---------------------------------------------------------------- language
 
