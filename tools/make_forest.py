@@ -57,6 +57,10 @@ GENE_BOXES = [(5, -2), (-10, 12), (20, -18), (-22, -6),
               (80, -122),   # the far south-east
               (-118, -104)]  # the far south-west
 
+# A first visit starts in the morning: at 6 the clock still counts as night, and the night
+# groups, filled at their start, would roam the whole first day.
+START_HOUR = 8
+
 # name, x, z, most members, mode, seconds between top-ups, radius
 GROUPS = [("North", 10, 70, 3, "AtNight", 45, 10),
           ("East", 75, -20, 2, "AtNight", 60, 8),
@@ -315,6 +319,8 @@ def main():
         if o["name"] == "Terrain":
             o["components"][0]["m_TerrainData"]["m_TreeInstances"] = [tree_instance(*t) for t in trees]
         for c in o.get("components", []):
+            if c.get("type") == "TimeOfDay":
+                c["m_CurrentHour"] = START_HOUR
             if c.get("type") == "NavMeshSurface":
                 c["m_LayerMask"] = NOT_WATER
             if c.get("type") == "MainlineSys":

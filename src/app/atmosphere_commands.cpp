@@ -88,12 +88,16 @@ namespace {
 // A context command: setting the clock destroys nothing, so nothing is flushed after it.
 bool TimeCommand(CommandContext& context, const CommandArgs& args, std::string& error) {
   double hour = 0;
-  if (args.size() != 1) {
-    error = "usage: time HOUR (0 to 24; 24 wraps to 0)";
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "now")) {
+    error = "usage: time HOUR [now] (0 to 24; 24 wraps to 0)";
     return false;
   }
   if (!ReadFloat(args[0], hour, error)) return false;
-  return SetTimeOfDayHour(context.World(), hour, error);
+  if (!SetTimeOfDayHour(context.World(), hour, error)) return false;
+  // With `now` a step of no time shows the hour at once, day or night included, so what
+  // starts in the next frame (a creature group filling at its start) meets that hour.
+  if (args.size() == 2) Find(context.World())->Step(0);
+  return true;
 }
 
 const CommandEntry s_Time("time", TimeCommand);

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <nlohmann/json.hpp>
 
+#include "app/driver.h"
 #include "app/state.h"
 #include "atmosphere/time_of_day.h"
 #include "hearth/world.h"
@@ -58,6 +61,35 @@ TEST_F(TimeOfDayState, TheStateFollowsAtTheNextFrame) {
   EXPECT_EQ(section["moon"]["enabled"], true);
   EXPECT_EQ(section["fog"]["mode"], "Exponential");
   EXPECT_GT(section["ambient"]["intensity"].get<double>(), 0) << "the noon sun of the frame before";
+}
+
+// A script that sets the night before a level's first frame finds it night at that frame.
+TEST(TimeCommand, NowShowsTheHoursDayOrNightAtOnce) {
+  const struct {
+    const char* script;
+    const char* state;
+  } cases[] = {
+      {"load forest2\ntime 22\n", "Day"},  // the morning the scene starts in, until the next frame
+      {"load forest2\ntime 22 now\n", "Night"},
+      {"load forest2\nframes 1\ntime 12 now\n", "Day"},
+      {"load forest2\ntime 5.5 now\n", "Night"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream script(std::string(c.script) + "state timeOfDay\n");
+    std::ostringstream out;
+    app::Driver driver(out, app::DriverOptions{});
+    ASSERT_EQ(driver.Run(script), app::kDriverOk) << c.script << out.str();
+    std::istringstream printed(out.str());
+    std::string last;
+    for (std::string line; std::getline(printed, line);) last = line;
+    EXPECT_EQ(nlohmann::json::parse(last)["timeOfDay"]["state"], c.state) << c.script;
+  }
+  for (const char* bad : {"time 22 later\n", "time\n", "time 1 now now\n"}) {
+    std::istringstream script(std::string("load forest2\n") + bad);
+    std::ostringstream out;
+    EXPECT_NE(app::Driver(out, app::DriverOptions{}).Run(script), app::kDriverOk) << bad;
+    EXPECT_NE(out.str().find("usage: time HOUR [now]"), std::string::npos) << out.str();
+  }
 }
 
 TEST_F(TimeOfDayState, ABadHourOrAMissingClockIsAnError) {
