@@ -8,6 +8,7 @@
 #include <string>
 
 #include "program_support.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -52,9 +53,14 @@ TEST_P(GlesPicture, TheFrameOnOpenGlEsMatchesTheDesktopFrame) {
     return;
   }
   Picture desktop(path);
-  // Desktop GL works here, so ES must too: a missing ES library fails rather than skips.
-  ASSERT_TRUE(Shoot(scene.script, std::string(scene.name) + "_es.png", " --gles")) << output;
-  EXPECT_NE(output.find("\"glVersion\":\"OpenGL ES 3."), std::string::npos) << "drawn on an ES context: " << output;
+  {
+    // Mesa gives the newest ES it has unless told: held to 3.0, a call only later versions
+    // have does nothing and the picture shows it.
+    const emberwild_test::ScopedEnv strict("MESA_GLES_VERSION_OVERRIDE", "3.0");
+    // Desktop GL works here, so ES must too: a missing ES library fails rather than skips.
+    ASSERT_TRUE(Shoot(scene.script, std::string(scene.name) + "_es.png", " --gles")) << output;
+  }
+  EXPECT_NE(output.find("\"glVersion\":\"OpenGL ES 3.0"), std::string::npos) << "drawn on ES 3.0: " << output;
   Picture es(path);
   ASSERT_TRUE(desktop.Loaded() && es.Loaded()) << output;
   ASSERT_EQ(es.Width(), desktop.Width());
