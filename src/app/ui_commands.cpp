@@ -35,7 +35,13 @@ bool Call(hearth::World& world, const CommandArgs& args, std::string& error) {
     return false;
   }
   std::string problem;
-  if (handler->invoke(owner->Cast(component), CommandArgs(args.begin() + 3, args.end()), problem)) return true;
+  bool done = false;
+  {
+    // A handler that loads a scene must finish before its own scene is freed under it.
+    hearth::World::DeferSceneLoads defer(world);
+    done = handler->invoke(owner->Cast(component), CommandArgs(args.begin() + 3, args.end()), problem);
+  }
+  if (done) return true;
   error = typeName + "." + handlerName + ": " + problem;
   return false;
 }
