@@ -14,6 +14,8 @@
 #include "hearth/terrain.h"
 #include "hearth/world.h"
 #include "hub/entity_event_handler.h"
+#include "inventory/inventory_controller.h"
+#include "items/savable_item.h"
 
 namespace Emberwild::Building {
 
@@ -102,7 +104,10 @@ void BuildingPiece::Initialize() {
   for (Socket* socket : object.GetComponentsInChildren<Socket>(true)) m_Sockets.emplace_back(socket);
 }
 
-void BuildingPiece::OnDestroy() { StopListeningToSupport(); }
+void BuildingPiece::OnDestroy() {
+  StopListeningToSupport();
+  StopListeningToOwnDeath();
+}
 
 // ---------------------------------------------------------------------------------------
 // State
@@ -131,13 +136,51 @@ void BuildingPiece::SetState(PieceState state) {
   for (auto& socket : m_Sockets)
     if (socket) socket->GetGameObject().SetActive(placed);
   SetStationsInPlay(placed);
-  if (placed) ListenToSupport();
+  if (placed) {
+    ListenToSupport();
+    ListenToOwnDeath();
+  }
 }
 
 // A furnace or campfire piece is a station of the level once placed, and only then.
 void BuildingPiece::SetStationsInPlay(bool inPlay) {
   for (SmeltingStation* station : GetGameObject().GetComponentsInChildren<SmeltingStation>(true))
     station->SetInPlay(inPlay);
+}
+
+void BuildingPiece::ListenToOwnDeath() {
+  StopListeningToOwnDeath();
+  m_ListenedEntity = Entity();
+  if (m_ListenedEntity) m_ListenedEntity->Death.AddListener(Callback<void()>::Bind<&BuildingPiece::On_Death>(this));
+}
+
+void BuildingPiece::StopListeningToOwnDeath() {
+  if (m_ListenedEntity) m_ListenedEntity->Death.RemoveListener(Callback<void()>::Bind<&BuildingPiece::On_Death>(this));
+  m_ListenedEntity.Reset();
+}
+
+// A furnace or campfire brought down leaves its fuel, input and output on the ground beside the
+// player rather than taking them with it. The station leaves play first, so the save that keeps
+// the dropped items no longer numbers or writes it, and that save holds the buildings too, this
+// piece no longer among them: on the next visit the items lie there once and the station is gone.
+void BuildingPiece::On_Death() {
+  StopListeningToOwnDeath();
+  std::vector<SmeltingStation*> stations;
+  for (SmeltingStation* station : GetGameObject().GetComponentsInChildren<SmeltingStation>(true))
+    if (station->InPlay()) stations.push_back(station);
+  if (stations.empty()) return;
+  InventoryController* inventory = InventoryController::Instance();
+  std::vector<std::shared_ptr<SavableItem>> contents;
+  for (SmeltingStation* station : stations) {
+    // With no inventory to drop by, the contents stay with the station and its last save.
+    if (inventory == nullptr) break;
+    station->SetInPlay(false);
+    for (std::shared_ptr<SavableItem>& item : station->TakeContents()) contents.push_back(std::move(item));
+  }
+  if (inventory == nullptr || contents.empty()) return;
+  for (const std::shared_ptr<SavableItem>& lost : inventory->DropBesidePlayer(contents, true))
+    hearth::Log::Warning("[BuildingPiece] - " + std::to_string(lost->CurrentInStack()) + " x " + lost->Name() +
+                         " of " + GetGameObject().Name() + " found no place in the world.");
 }
 
 void BuildingPiece::ListenToSupport() {

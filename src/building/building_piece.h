@@ -121,6 +121,9 @@ class BuildingPiece : public hearth::Behaviour {
   void ListenToSupport();
   void StopListeningToSupport();
   void On_SupportDeath();
+  void ListenToOwnDeath();
+  void StopListeningToOwnDeath();
+  void On_Death();
 
   std::vector<std::pair<hearth::Ref<hearth::MeshRenderer>, hearth::Ref<hearth::Material>>> m_InitialMaterials;
   std::vector<hearth::Ref<Socket>> m_Sockets;
@@ -130,6 +133,7 @@ class BuildingPiece : public hearth::Behaviour {
   bool m_Initialized = false;
   hearth::Ref<BuildingPiece> m_ListenedSupport;
   Callback<void()> m_SupportDeathListener;
+  hearth::Ref<EntityEventHandler> m_ListenedEntity;
 };
 
 }  // namespace Emberwild::Building

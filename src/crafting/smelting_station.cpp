@@ -169,6 +169,20 @@ void SmeltingStation::StopBurning() {
   m_BurningHandler = {};
 }
 
+std::vector<std::shared_ptr<SavableItem>> SmeltingStation::TakeContents() {
+  StopBurning();
+  std::vector<std::shared_ptr<SavableItem>> taken;
+  const auto take = [&taken](const std::shared_ptr<ItemHolder>& holder) {
+    if (!holder || !holder->HasItem()) return;
+    taken.push_back(holder->CurrentItem());
+    holder->SetItem(nullptr);
+  };
+  take(m_FuelSlot);
+  take(m_InputSlot);
+  for (const std::shared_ptr<ItemHolder>& loot : m_LootSlots) take(loot);
+  return taken;
+}
+
 void SmeltingStation::OnInteract(PlayerEventHandler&) {
   InventoryController* inventory = InventoryController::Instance();
   if (inventory == nullptr || !m_InPlay) return;

@@ -89,6 +89,9 @@ class SmeltingStation : public InteractableObject, public IInventoryTrigger {
   void setFire();
   /// Bound handler: puts the fire out.
   void StopBurning();
+  /// Puts the fire out and empties the fuel, the input and the loot; answers the very items
+  /// they held, for a station that goes away with what it held.
+  std::vector<std::shared_ptr<SavableItem>> TakeContents();
 
  protected:
   void Start() override;

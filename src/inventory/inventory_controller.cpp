@@ -274,6 +274,26 @@ int InventoryController::DropBesidePlayer(const ItemData& itemData, int amount,
   return dropped;
 }
 
+std::vector<std::shared_ptr<SavableItem>> InventoryController::DropBesidePlayer(
+    const std::vector<std::shared_ptr<SavableItem>>& items, bool withBuildings) {
+  std::vector<std::shared_ptr<SavableItem>> refused;
+  for (const std::shared_ptr<SavableItem>& item : items)
+    if (item != nullptr && !PlaceBesidePlayer(item)) refused.push_back(item);
+  if (!withBuildings) {
+    if (refused.size() < items.size()) SavebagItem();
+    return refused;
+  }
+  hearth::Preferences& prefs = GetWorld().Prefs();
+  hearth::PreferencesBatch batch = prefs.BeginBatch();
+  QueueSave(LevelSaveRequest::Bag, batch);
+  QueueSave(LevelSaveRequest::Buildings, batch);
+  if (!batch.Commit())
+    hearth::Log::Error("[InventoryController] - The dropped items and the buildings of " + SceneName +
+                       " were not saved: " + prefs.LastError());
+  GetWorld().GetResources().ReleaseUnused(false);
+  return refused;
+}
+
 // Beside the player means where a drop of the player's own would land, without the throw: in
 // front of the view, or of the player's body when there is no camera.
 bool InventoryController::PlaceBesidePlayer(const std::shared_ptr<SavableItem>& item) {

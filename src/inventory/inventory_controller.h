@@ -123,6 +123,12 @@ class InventoryController : public SingletonBehaviour<InventoryController> {
   /// in as many stacks as the stack size asks; the units that found a place in the world.
   int DropBesidePlayer(const ItemData& itemData, int amount,
                        const std::vector<ItemProperty::Value>* propertyValues = nullptr);
+  /// The same for several very items at once, with a single save at the end; with
+  /// `withBuildings` that save holds the buildings too, in the same commit, for a piece that went
+  /// down with what it held: the store then has the items on the ground and the piece gone,
+  /// never both. Answers the items that found no place, untouched.
+  std::vector<std::shared_ptr<SavableItem>> DropBesidePlayer(const std::vector<std::shared_ptr<SavableItem>>& items,
+                                                             bool withBuildings);
   /// Whether an item of this definition can lie in the world: it has a pick-up world object, or
   /// the shared bag takes it. "Jewel" never does: jewel stacks mirror the wallet.
   bool CanLieInWorld(const ItemData& itemData) const;

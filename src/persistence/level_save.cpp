@@ -25,6 +25,8 @@ namespace Emberwild {
 namespace {
 
 constexpr const char* kDurability = "Durability";
+// More stations than a level holds could only come from a damaged store.
+constexpr int kMaxForgottenStations = 256;
 
 // A station or the anvil makes its holders on its first frame: before that there are none,
 // and a missing holder saves as an empty one.
@@ -152,6 +154,7 @@ class SaveWriter {
   std::string Key(int station, std::string_view suffix) const { return LevelKeys::Station(m_Level, station, suffix); }
 
   void Text(const std::string& key, std::string_view value) { m_Batch.SetString(key, value); }
+  void Delete(const std::string& key) { m_Batch.DeleteKey(key); }
   void Int(const std::string& key, int value) { m_Batch.SetInt(key, value); }
   void Float(const std::string& key, float value) { m_Batch.SetFloat(key, value); }
   void Texts(const std::string& key, const std::vector<std::string>& values) {
@@ -217,6 +220,19 @@ void WriteStation(const SmeltingStation& station, int index, SaveWriter& out) {
   out.Ints(out.Key(index, LevelKeys::SmeltLootCounts), lootCounts);
 }
 
+// The stored stations end where the first index is missing. A station gone since the last save
+// (a furnace brought down with its piece) leaves its keys past the new end: they go, or a
+// station placed later would take the gone one's contents on the next visit.
+void ForgetStationsPast(const hearth::Preferences& prefs, int count, SaveWriter& out) {
+  constexpr std::string_view kSuffixes[] = {LevelKeys::SmeltInputName, LevelKeys::SmeltInputCount,
+                                            LevelKeys::SmeltFuelName,  LevelKeys::SmeltFuelCount,
+                                            LevelKeys::SmeltLootNames, LevelKeys::SmeltLootCounts};
+  for (int index = count; index < count + kMaxForgottenStations; ++index) {
+    if (!prefs.HasKey(out.Key(index, LevelKeys::SmeltInputName))) return;
+    for (std::string_view suffix : kSuffixes) out.Delete(out.Key(index, suffix));
+  }
+}
+
 hearth::GameObject* FindPlayer(hearth::World& world, InventoryController& inventory) {
   if (!inventory.player) {
     if (auto* vitals = static_cast<PlayerVitals*>(world.FindObjectOfType(PlayerVitals::StaticType(), true)))
@@ -271,6 +287,7 @@ bool QueueLevelSave(InventoryController& inventory, LevelSaveKind kind, hearth::
   WriteAnvil(world, out);
   const std::vector<SmeltingStation*> stations = FindSmeltingStations(world);
   for (std::size_t i = 0; i < stations.size(); ++i) WriteStation(*stations[i], static_cast<int>(i), out);
+  ForgetStationsPast(world.Prefs(), static_cast<int>(stations.size()), out);
   if (kind == LevelSaveKind::Full) WritePlayer(world, inventory, out);
   WriteLists(lists, out);
   // With the bag, in the same batch: a dropped item is either on the ground or in the bag.

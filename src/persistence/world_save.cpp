@@ -17,6 +17,7 @@
 #include "hearth/resources.h"
 #include "hearth/transform.h"
 #include "hearth/world.h"
+#include "hub/entity_event_handler.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
@@ -95,9 +96,17 @@ std::string CollectState(const hearth::GameObject& piece, PieceLists& lists) {
   return std::string(kLoot) + std::to_string(holders.size());
 }
 
+bool IsDown(const hearth::GameObject& object) {
+  const auto* piece = object.GetComponent<BuildingPiece>();
+  const EntityEventHandler* entity = piece != nullptr ? piece->Entity() : nullptr;
+  return entity != nullptr && !(entity->Health.Get() > 0);
+}
+
 PieceLists CollectPieces(const BuildingHolder& holder) {
   PieceLists lists;
   for (const hearth::Transform* child : holder.GetTransform().Children()) {
+    // A piece brought down is gone at the end of its frame; a save in that frame leaves it out.
+    if (IsDown(child->GetGameObject())) continue;
     const std::string& objectName = child->GetGameObject().Name();
     hearth::Log::Info(objectName);
     lists.names.push_back(BuildingPiece::TemplateName(objectName));
@@ -308,10 +317,12 @@ bool QueueBuildData(InventoryController& inventory, hearth::PreferencesBatch& ba
   const std::vector<BuildingHolder*> holders = hearth::FindObjectsOfType<BuildingHolder>(true);
   const std::size_t mark = batch.PendingCount();
   bool ok = true;
-  batch.SetInt(LevelKeys::Level(level, WorldKeys::BuildingCount), static_cast<int>(holders.size()));
+  int index = -1;
   for (std::size_t b = 0; b < holders.size(); ++b) {
     const PieceLists lists = CollectPieces(*holders[b]);
-    const int index = static_cast<int>(b);
+    // A building whose last piece came down in this frame goes with it.
+    if (lists.names.empty() && !holders[b]->GetTransform().Children().empty()) continue;
+    ++index;
     ok = PrefArrays::SetStringArray(WorldKeys::Building(level, index, WorldKeys::BuildName), lists.names, batch) && ok;
     ok = PrefArrays::SetVector3Array(WorldKeys::Building(level, index, WorldKeys::BuildPosition), lists.positions,
                                      batch) && ok;
@@ -325,6 +336,7 @@ bool QueueBuildData(InventoryController& inventory, hearth::PreferencesBatch& ba
     ok = PrefArrays::SetFloatArray(WorldKeys::Building(level, index, WorldKeys::BuildLootDurabilities),
                                    lists.lootDurabilities, batch) && ok;
   }
+  batch.SetInt(LevelKeys::Level(level, WorldKeys::BuildingCount), index + 1);
   ok = PrefArrays::SetIntArray(LevelKeys::Level(level, WorldKeys::DestroyTrees), inventory.m_detroyTrees, batch) && ok;
   if (ok) return true;
   batch.Truncate(mark);

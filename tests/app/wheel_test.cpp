@@ -2,6 +2,9 @@
 // mouse wheel, and read through the driver's "wheel" section.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -484,3 +487,109 @@ TEST_F(Wheel, TwoPlacedFurnacesKeepTheirOwnContentsAcrossALeaveAndReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+// What lies on the ground, by item, counted in units.
+std::map<std::string, int> Lying(const nlohmann::json& world) {
+  std::map<std::string, int> lying;
+  for (const nlohmann::json& dropped : world["dropped"]) lying[dropped["item"]] += dropped["count"].get<int>();
+  return lying;
+}
+
+std::map<std::string, int> StoredLying(const nlohmann::json& levelSave) {
+  std::map<std::string, int> lying;
+  const nlohmann::json& dropped = levelSave["dropped"];
+  if (!dropped["names"].is_array()) return lying;
+  for (std::size_t i = 0; i < dropped["names"].size(); ++i) lying[dropped["names"][i]] += dropped["counts"][i].get<int>();
+  return lying;
+}
+
+// The id of the placed piece of a template standing nearest to x (the world's x of its building).
+int PieceId(const nlohmann::json& buildings, const std::string& templateName, float x) {
+  int id = 0;
+  float best = 1e9f;
+  for (const nlohmann::json& building : buildings["list"])
+    for (const nlohmann::json& piece : building["pieces"]) {
+      if (piece["template"] != templateName) continue;
+      const float distance = std::abs(building["position"][0].get<float>() + piece["position"][0].get<float>() - x);
+      if (distance < best) {
+        best = distance;
+        id = piece["id"].get<int>();
+      }
+    }
+  return id;
+}
+
+}  // namespace
+
+// A furnace brought down, by a blow of its own or by the fall of the foundation it stands on,
+// leaves its fuel, input and output on the ground beside the player; the other furnace keeps its
+// own. Saved, left and entered again, the items lie there once and the furnace is gone.
+class FurnaceDown : public Wheel, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FurnaceDown, LeavesItsContentsOnTheGroundOnce) {
+  const bool fellTheFoundation = GetParam();
+  const std::size_t scene = Section("stations").size();
+  Run("empty-collection", {"Inventory"});
+  Give("Wood", 6);
+  Give("Stone", 44);
+  Give("Clay", 16);
+  Choose("Foundation", "Foundation");
+  PlaceAt({0, 1, 0});
+  Run("teleport", {"4", "1", "-4", "0"});
+  Frames(12);
+  Choose("Other", "Furnace");
+  PlaceAt({6, 0.2f, 0});  // free: the furnace that stays
+  Run("teleport", {"0", "1", "-4", "0"});
+  Frames(12);
+  PlaceAt({0.5f, 0.6f, 0.5f});  // on the foundation: the furnace that goes
+  ASSERT_EQ(Section("stations").size(), scene + 2);
+  const std::string stays = std::to_string(scene), goes = std::to_string(scene + 1);
+  Run("station-put", {stays, "input", "Iron Ore", "1"});
+  Run("station-put", {goes, "input", "Iron Ore", "3"});
+  Run("station-put", {goes, "fuel", "Coal", "2"});
+  Run("station-fire", {goes, "on"});
+  Frames(60 * 11);
+  // Fuel, input and output all hold something when it comes down.
+  const nlohmann::json furnace = Section("stations")[scene + 1];
+  std::map<std::string, int> contents;
+  contents[furnace["fuel"]["name"]] += furnace["fuel"]["count"].get<int>();
+  contents[furnace["input"]["name"]] += furnace["input"]["count"].get<int>();
+  for (const nlohmann::json& loot : furnace["loot"])
+    if (loot.is_object() && loot["count"].get<int>() > 0) contents[loot["name"]] += loot["count"].get<int>();
+  ASSERT_EQ(contents.size(), 3u) << furnace.dump();
+  Run("save", {"full"});
+  ASSERT_TRUE(Lying(Section("world")).empty());
+
+  const int target = PieceId(Section("buildings"), fellTheFoundation ? "Foundation" : "Furnace", 0.5f);
+  ASSERT_NE(target, 0);
+  Run("destroy-piece", {std::to_string(target)});
+  Frames(2);
+  EXPECT_EQ(Lying(Section("world")), contents);
+  nlohmann::json stations = Section("stations");
+  ASSERT_EQ(stations.size(), scene + 1);
+  EXPECT_EQ(stations[scene]["input"]["count"], 1) << "the furnace that stays keeps its own";
+  // The drop's own save already holds the items on the ground and the furnace gone.
+  nlohmann::json stored = Section("levelSave");
+  EXPECT_EQ(StoredLying(stored), contents);
+  ASSERT_EQ(stored["stations"].size(), scene + 1);
+  EXPECT_EQ(stored["stations"][scene]["inputCount"], 1);
+
+  Run("leave", {});
+  Run("enter", {"forest"});
+  Frames(60);
+  EXPECT_EQ(Lying(Section("world")), contents) << "each item lies there once";
+  stations = Section("stations");
+  ASSERT_EQ(stations.size(), scene + 1) << "the furnace brought down stays down";
+  EXPECT_EQ(stations[scene]["input"]["name"], "Iron Ore");
+  EXPECT_EQ(stations[scene]["input"]["count"], 1);
+  for (const nlohmann::json& building : Section("buildings")["list"])
+    for (const nlohmann::json& piece : building["pieces"])
+      EXPECT_FALSE(piece["template"] == "Furnace" && building["position"][0].get<float>() < 3) << piece.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheel, FurnaceDown, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "FallenWithItsFoundation" : "StruckItself";
+                         });
