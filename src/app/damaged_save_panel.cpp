@@ -48,8 +48,8 @@ hearth::GameObject& Place(const std::string& name, hearth::GameObject& parent, h
   hearth::GameObject& object = hearth::GameObject::Create(name);
   object.GetTransform().SetParent(&parent.GetTransform(), false);
   auto* rect = object.AddComponent<hearth::RectTransform>();
-  rect->m_AnchoredPosition = position;
-  rect->m_SizeDelta = size;
+  rect->SetAnchoredPosition(position);
+  rect->SetSizeDelta(size);
   return object;
 }
 
@@ -72,8 +72,8 @@ DamagedSavePanel::DamagedSavePanel(hearth::World& world, const std::string& erro
   // The backdrop covers the screen, so nothing behind the panel can be clicked.
   hearth::GameObject& backdrop = Place("Backdrop", canvasObject, {0, 0}, {0, 0});
   auto* backdropRect = backdrop.GetComponent<hearth::RectTransform>();
-  backdropRect->m_AnchorMin = {0, 0};
-  backdropRect->m_AnchorMax = {1, 1};
+  backdropRect->SetAnchorMin({0, 0});
+  backdropRect->SetAnchorMax({1, 1});
   backdrop.AddComponent<hearth::Image>()->m_Color = {0.05f, 0.04f, 0.04f, 1};
 
   hearth::GameObject& panel = Place("Panel", canvasObject, {0, 0}, {kPanelWidth, kPanelHeight});

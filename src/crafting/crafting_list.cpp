@@ -114,7 +114,7 @@ void CraftingList::ArrangeSlots() {
 }
 
 void CraftingList::ScrollToTop() {
-  if (m_ListTransform) m_ListTransform->m_AnchoredPosition.y = 0;
+  if (m_ListTransform) m_ListTransform->SetAnchoredPosition({m_ListTransform->AnchoredPosition().x, 0});
 }
 
 }  // namespace Emberwild

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hearth/ui_rect_transform.h"
+
 namespace hearth {
 namespace {
 int g_Width = 1280;
@@ -21,8 +23,12 @@ int Screen::Height() { return g_Height; }
 Vector2 Screen::Size() { return {static_cast<float>(g_Width), static_cast<float>(g_Height)}; }
 
 void Screen::SetSize(int width, int height) {
-  g_Width = std::max(width, 1);
-  g_Height = std::max(height, 1);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == g_Width && height == g_Height) return;
+  g_Width = width;
+  g_Height = height;
+  RectTransform::MarkChanged();
 }
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
@@ -39,7 +45,10 @@ void Screen::SetDeviceModel(std::string_view model) { g_DeviceModel = std::strin
 float Screen::Dpi() { return g_Dpi; }
 
 void Screen::SetDpi(float dotsPerInch) {
-  g_Dpi = std::isfinite(dotsPerInch) && dotsPerInch >= 20 && dotsPerInch <= 2000 ? dotsPerInch : 0;
+  const float dpi = std::isfinite(dotsPerInch) && dotsPerInch >= 20 && dotsPerInch <= 2000 ? dotsPerInch : 0;
+  if (dpi == g_Dpi) return;
+  g_Dpi = dpi;
+  RectTransform::MarkChanged();
 }
 
 // Insets are kept as asked and fitted to the size at each read, so a window resized after
@@ -61,6 +70,7 @@ void Screen::SetSafeInsets(float left, float bottom, float right, float top) {
   g_Insets[1] = Inset(bottom);
   g_Insets[2] = Inset(right);
   g_Insets[3] = Inset(top);
+  RectTransform::MarkChanged();
 }
 
 }  // namespace hearth

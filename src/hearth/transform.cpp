@@ -6,6 +6,7 @@
 #include "hearth/game_object.h"
 #include "hearth/physics_world.h"
 #include "hearth/scene.h"
+#include "hearth/ui_rect_transform.h"
 #include "hearth/world.h"
 
 namespace hearth {
@@ -19,6 +20,8 @@ Transform::~Transform() {
 void Transform::ReportMoved() {
   if (PhysicsWorld* physics = GetGameObject().GetWorld().PhysicsIfCreated()) physics->TransformMoved(*this);
 }
+
+void Transform::WidgetMoved() { RectTransform::MarkChanged(); }
 
 void Transform::CountPhysics(int count) {
   m_PhysicsOwn += count;
@@ -106,6 +109,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Quaternion rotation = Rotation();
   Vector3 scale = LossyScale();
   GameObject& object = GetGameObject();
+  // A canvas below may become a nested one, or one nested may become a root.
+  RectTransform::MarkChanged();
   // What is counted below this transform leaves the old parents and joins the new ones.
   for (Transform* t = m_Parent; t != nullptr && m_PhysicsBelow > 0; t = t->m_Parent) t->m_PhysicsBelow -= m_PhysicsBelow;
   object.GetWorld().RemoveFromParentOrScene(object);

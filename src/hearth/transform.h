@@ -74,14 +74,19 @@ class Transform final : public Component {
   friend class World;
   friend class ContentLoader;
   friend class PhysicsWorld;
+  friend class RectTransform;
   /// Only a transform with physics below it has anyone to tell: it lists itself, once, with
   /// the physics world, which looks at what is below it at its next sync.
   void Moved() {
+    if (m_Widget) WidgetMoved();
     if (m_PhysicsBelow > 0 && m_MovedIn == nullptr) ReportMoved();
   }
+  /// A widget, or what a root canvas hangs from: its moves are widget changes.
+  void WidgetMoved();
   void ReportMoved();
   /// Adds `count` colliders or bodies on this object to it and every transform above.
   void CountPhysics(int count);
+  bool m_Widget = false;
   int m_PhysicsBelow = 0;
   int m_PhysicsOwn = 0;
   PhysicsWorld* m_MovedIn = nullptr;

@@ -27,11 +27,17 @@ HEARTH_REGISTER(Canvas) {
   fields.Add("m_SortingOrder", &Canvas::m_SortingOrder);
 }
 
+// A canvas coming or going turns rectangles into roots or nested ones.
+Canvas::Canvas() { RectTransform::MarkChanged(); }
+Canvas::~Canvas() { RectTransform::MarkChanged(); }
+
+void Canvas::WidgetsChanged() { RectTransform::MarkChanged(); }
+
 void Canvas::Awake() {
   if (GetComponent<RectTransform>() == nullptr) GetGameObject().AddComponent<RectTransform>();
 }
 
-// Every frame, so that world positions read through Transforms follow a new screen size.
+// Every frame, so that world positions read through Transforms follow what changed in it.
 void Canvas::LateUpdate() {
   if (IsRootCanvas()) RectTransform::LayoutTree(GetGameObject());
 }
@@ -85,7 +91,7 @@ void Canvas::PlaceRoot(RectTransform& rect) {
   const Rect area = ScreenArea();
   const float scale = ScaleFactor();
   transform.SetPosition(
-      {area.x + area.width * rect.m_Pivot.x, area.y + area.height * rect.m_Pivot.y, transform.Position().z});
+      {area.x + area.width * rect.Pivot().x, area.y + area.height * rect.Pivot().y, transform.Position().z});
   transform.SetRotation(Quaternion::Identity());
   Vector3 parentScale = transform.Parent() != nullptr ? transform.Parent()->LossyScale() : Vector3::One();
   auto over = [scale](float by) { return by != 0 ? scale / by : scale; };

@@ -34,18 +34,27 @@ struct EnumNames<ScreenMatchMode> {
 class Canvas : public Behaviour {
   HEARTH_TYPE(Canvas, Behaviour)
  public:
+  Canvas();
+  ~Canvas() override;
+
+  // What scales a canvas is written through setters, so that its widgets are laid out again.
   /// The screen size the layout was made for; zero in either axis turns scaling off.
-  Vector2 m_ReferenceResolution{1280, 720};
-  ScreenMatchMode m_ScreenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  Vector2 ReferenceResolution() const { return m_ReferenceResolution; }
+  void SetReferenceResolution(Vector2 resolution) { Write(m_ReferenceResolution, resolution); }
+  ScreenMatchMode GetScreenMatchMode() const { return m_ScreenMatchMode; }
+  void SetScreenMatchMode(ScreenMatchMode mode) { Write(m_ScreenMatchMode, mode); }
   /// With MatchWidthOrHeight: 0 scales by the width ratio, 1 by the height ratio, between them geometrically.
-  float m_MatchWidthOrHeight = 0.5f;
+  float MatchWidthOrHeight() const { return m_MatchWidthOrHeight; }
+  void SetMatchWidthOrHeight(float match) { Write(m_MatchWidthOrHeight, match); }
   /// When the display's DPI is known, a canvas unit is drawn no larger than one pixel of a
   /// screen of this many dots per inch, so a large high-resolution monitor gets widgets of a
   /// sensible size rather than ones blown up with its pixel count; it only ever lowers the
   /// scale. 0 turns it off.
-  float m_ReferenceDpi = 0;
+  float ReferenceDpi() const { return m_ReferenceDpi; }
+  void SetReferenceDpi(float dotsPerInch) { Write(m_ReferenceDpi, dotsPerInch); }
   /// A root canvas covers only the screen's safe area (clear of notches and system bars).
-  bool m_FitSafeArea = false;
+  bool FitSafeArea() const { return m_FitSafeArea; }
+  void SetFitSafeArea(bool fit) { Write(m_FitSafeArea, fit); }
   /// Higher orders draw on top and receive the pointer first.
   int m_SortingOrder = 0;
 
@@ -67,6 +76,19 @@ class Canvas : public Behaviour {
  private:
   friend class RectTransform;
   void PlaceRoot(RectTransform& rect);
+  template <class T>
+  void Write(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    WidgetsChanged();
+  }
+  static void WidgetsChanged();
+
+  Vector2 m_ReferenceResolution{1280, 720};
+  ScreenMatchMode m_ScreenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float m_MatchWidthOrHeight = 0.5f;
+  float m_ReferenceDpi = 0;
+  bool m_FitSafeArea = false;
 };
 
 }  // namespace hearth

@@ -35,45 +35,64 @@ Canvas* RectTransform::RootCanvas() const {
   return outermost;
 }
 
-RectTransform* RectTransform::LayoutParent() const {
-  Canvas* canvas = GetComponent<Canvas>();
-  if (canvas != nullptr && canvas->IsRootCanvas()) return nullptr;
-  return ParentRect();
+void RectTransform::Resolve() {
+  if (m_ResolvedAt == s_Changes) return;
+  m_Canvas = GetComponent<Canvas>();
+  m_IsRoot = m_Canvas != nullptr && m_Canvas->IsRootCanvas();
+  m_Parent = m_IsRoot ? nullptr : ParentRect();
+  // From now on a move of this Transform, or of anything a root canvas hangs from, is a change.
+  Transform& transform = GetTransform();
+  transform.m_Widget = true;
+  if (m_IsRoot)
+    for (Transform* above = transform.Parent(); above != nullptr; above = above->Parent()) above->m_Widget = true;
+  m_ResolvedAt = s_Changes;
 }
 
 void RectTransform::Layout() {
-  std::vector<RectTransform*> chain;
-  for (RectTransform* rect = this; rect != nullptr; rect = rect->LayoutParent()) chain.push_back(rect);
-  for (auto rect = chain.rbegin(); rect != chain.rend(); ++rect) (*rect)->Sync();
+  if (s_Always) MarkChanged();
+  if (m_LaidOutAt == s_Changes) return;
+  Placing placing;
+  LayoutChain();
+}
+
+void RectTransform::LayoutChain() {
+  Resolve();
+  if (m_Parent != nullptr && m_Parent->m_LaidOutAt != s_Changes) m_Parent->LayoutChain();
+  Sync();
 }
 
 void RectTransform::LayoutTree(GameObject& root) {
+  if (s_Always) MarkChanged();
+  RectTransform* top = root.GetComponent<RectTransform>();
+  if (top != nullptr && top->m_TreeLaidOutAt == s_Changes) return;
   const auto start = std::chrono::steady_clock::now();
-  if (RectTransform* rect = root.GetComponent<RectTransform>()) {
-    if (rect->LayoutParent() != nullptr)
-      rect->Layout();
-    else
-      rect->Sync();
+  {
+    Placing placing;
+    if (top != nullptr && top->m_LaidOutAt != s_Changes) top->LayoutChain();
+    auto walk = [](auto& self, Transform& parent) -> void {
+      for (Transform* child : parent.Children()) {
+        RectTransform* rect = child->GetGameObject().GetComponent<RectTransform>();
+        if (rect != nullptr && rect->m_LaidOutAt != s_Changes) {
+          rect->Resolve();
+          rect->Sync();
+        }
+        self(self, *child);
+      }
+    };
+    walk(walk, root.GetTransform());
   }
-  auto walk = [](auto& self, Transform& parent) -> void {
-    for (Transform* child : parent.Children()) {
-      if (RectTransform* rect = child->GetGameObject().GetComponent<RectTransform>()) rect->Sync();
-      self(self, *child);
-    }
-  };
-  walk(walk, root.GetTransform());
+  if (top != nullptr) top->m_TreeLaidOutAt = s_Changes;
   s_LayoutSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Assumes the parent is laid out already.
 void RectTransform::Sync() {
   Transform& transform = GetTransform();
-  Canvas* canvas = GetComponent<Canvas>();
-  if (canvas != nullptr && canvas->IsRootCanvas()) {
-    m_Size = canvas->CanvasSize();
-    canvas->PlaceRoot(*this);
+  if (m_IsRoot) {
+    m_Size = m_Canvas->CanvasSize();
+    m_Canvas->PlaceRoot(*this);
   } else {
-    RectTransform* parent = ParentRect();
+    RectTransform* parent = m_Parent;
     Vector2 parentSize = parent != nullptr ? parent->m_Size : Vector2{};
     Rect parentRect = parent != nullptr ? parent->m_LocalRect : Rect{};
     Vector2 stretch = m_AnchorMax - m_AnchorMin;
@@ -103,6 +122,7 @@ void RectTransform::Sync() {
   m_SyncedAnchorMin = m_AnchorMin;
   m_SyncedAnchorMax = m_AnchorMax;
   m_Synced = true;
+  m_LaidOutAt = s_Changes;
 }
 
 Vector2 RectTransform::AnchoredPosition() {
@@ -112,7 +132,7 @@ Vector2 RectTransform::AnchoredPosition() {
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
   Layout();
-  m_AnchoredPosition = position;
+  Write(m_AnchoredPosition, position);
   Layout();
 }
 
@@ -123,7 +143,7 @@ Vector2 RectTransform::Size() {
 
 void RectTransform::SetSize(Vector2 size) {
   Layout();
-  m_SizeDelta = m_SizeDelta + size - m_Size;
+  Write(m_SizeDelta, m_SizeDelta + size - m_Size);
   Layout();
 }
 

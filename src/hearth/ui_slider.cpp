@@ -147,15 +147,18 @@ void Slider::SetFromPointer(const PointerEventData& eventData) {
 void Slider::UpdateVisuals() {
   const float fraction = NormalizedValue();
   const int axis = IsHorizontal() ? 0 : 1;
-  auto set = [axis](Vector2& v, float value) { (axis == 0 ? v.x : v.y) = value; };
+  auto with = [axis](Vector2 v, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+    return v;
+  };
   if (RectTransform* fill = m_FillRect.Get()) {
-    set(fill->m_AnchorMin, IsReversed() ? 1 - fraction : 0);
-    set(fill->m_AnchorMax, IsReversed() ? 1 : fraction);
+    fill->SetAnchorMin(with(fill->AnchorMin(), IsReversed() ? 1 - fraction : 0));
+    fill->SetAnchorMax(with(fill->AnchorMax(), IsReversed() ? 1 : fraction));
   }
   if (RectTransform* handle = m_HandleRect.Get()) {
     const float at = IsReversed() ? 1 - fraction : fraction;
-    set(handle->m_AnchorMin, at);
-    set(handle->m_AnchorMax, at);
+    handle->SetAnchorMin(with(handle->AnchorMin(), at));
+    handle->SetAnchorMax(with(handle->AnchorMax(), at));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "hearth/preferences.h"
 #include "hearth/resources.h"
 #include "hearth/routine_scheduler.h"
+#include "hearth/ui_rect_transform.h"
 
 #ifndef EMBERWILD_CONTENT_DIR
 #define EMBERWILD_CONTENT_DIR "content"
@@ -193,11 +194,17 @@ void World::Unregister(Component& component) {
 }
 
 void World::Commit(const std::vector<GameObject*>& created) {
+  bool widgets = false;
   for (GameObject* object : created) {
     object->m_Committed = true;
-    for (const auto& component : object->m_Components) Register(*component);
+    for (const auto& component : object->m_Components) {
+      Register(*component);
+      widgets = widgets || component->Is<RectTransform>();
+    }
     if (object->m_Tag != "Untagged") m_Tags[object->m_Tag].push_back(object);
   }
+  // Made under their parents without a reparenting: a canvas tree laid out before must look again.
+  if (widgets) RectTransform::MarkChanged();
   for (GameObject* object : created) {
     Transform* parent = object->GetTransform().Parent();
     object->m_ActiveInHierarchy = object->m_ActiveSelf && (parent == nullptr || parent->GetGameObject().m_ActiveInHierarchy);

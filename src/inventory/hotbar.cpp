@@ -109,8 +109,8 @@ void Hotbar::MakeFrame() {
   hearth::GameObject& object = hearth::GameObject::Create(kFrameName);
   object.GetTransform().SetParent(&GetTransform(), false);
   auto* rect = object.AddComponent<hearth::RectTransform>();
-  rect->m_AnchoredPosition = {0, 0};
-  rect->m_SizeDelta = {0, 0};
+  rect->SetAnchoredPosition({0, 0});
+  rect->SetSizeDelta({0, 0});
   auto* image = object.AddComponent<hearth::Image>();
   image->m_Sprite = m_FrameSprite;
   image->m_Color = m_FrameColor;
@@ -204,9 +204,10 @@ void Hotbar::TrySelectSlot(int index) {
       // Transform says the same as the fields, so the layout keeps it whichever it trusts.
       const hearth::Vector2 centre = slotRect->LocalRect().Center();
       transform.SetLocalPosition({centre.x, centre.y, 0});
-      frameRect->m_AnchorMin = frameRect->m_AnchorMax = {0.5f, 0.5f};
-      frameRect->m_AnchoredPosition = {0, 0};
-      frameRect->m_SizeDelta = slotRect->Size();
+      frameRect->SetAnchoredPosition({0, 0});
+      frameRect->SetAnchorMin({0.5f, 0.5f});
+      frameRect->SetAnchorMax({0.5f, 0.5f});
+      frameRect->SetSizeDelta(slotRect->Size());
     } else {
       transform.SetLocalPosition(hearth::Vector3::Zero());
     }

@@ -33,9 +33,11 @@ void SlotGrid::Arrange() {
     if (rect == nullptr || !child->GetGameObject().ActiveSelf()) continue;
     const int column = m_Columns > 0 ? cell % m_Columns : cell;
     const int row = m_Columns > 0 ? cell / m_Columns : 0;
-    rect->m_AnchorMin = rect->m_AnchorMax = rect->m_Pivot = {0, 1};
-    rect->m_SizeDelta = m_CellSize;
-    rect->m_AnchoredPosition = {column * (m_CellSize.x + m_Spacing.x), -row * (m_CellSize.y + m_Spacing.y)};
+    rect->SetAnchoredPosition({column * (m_CellSize.x + m_Spacing.x), -row * (m_CellSize.y + m_Spacing.y)});
+    rect->SetAnchorMin({0, 1});
+    rect->SetAnchorMax({0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta(m_CellSize);
     ++cell;
   }
   m_Arranged = cell;

@@ -20,7 +20,7 @@ void DynamicCrosshair::Awake() { ReadDirections(); }
 void DynamicCrosshair::ReadDirections() {
   m_Directions.clear();
   for (const hearth::Ref<hearth::RectTransform>& line : m_Lines) {
-    const hearth::Vector2 rest = line ? line->m_AnchoredPosition : hearth::Vector2();
+    const hearth::Vector2 rest = line ? line->AnchoredPosition() : hearth::Vector2();
     const float length = std::sqrt(rest.x * rest.x + rest.y * rest.y);
     m_Directions.push_back(length > 0 ? hearth::Vector2{rest.x / length, rest.y / length} : hearth::Vector2());
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "app/expect.h"
 #include "app/script_lexer.h"
 #include "hearth/physics_world.h"
+#include "hearth/ui_rect_transform.h"
 #include "hearth/world.h"
 #include "program_support.h"
 
@@ -226,34 +228,62 @@ TEST(Examples, EveryExampleScriptPasses) {
   EXPECT_GT(count, 0);
 }
 
+std::vector<std::filesystem::path> ExampleScripts() {
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(EMBERWILD_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".ews") scripts.push_back(entry.path());
+  std::sort(scripts.begin(), scripts.end());
+  return scripts;
+}
+
+// The last line a script prints once its state hash is asked for at its end.
+nlohmann::json EndState(const std::filesystem::path& path, const std::function<void(app::Driver&)>& setUp) {
+  std::ifstream script(path);
+  std::stringstream text;
+  text << script.rdbuf() << "\nstate-hash\n";
+  std::ostringstream out;
+  app::Driver driver(out, app::DriverOptions{});
+  setUp(driver);
+  EXPECT_EQ(driver.Run(text), app::kDriverOk) << path << "\n" << out.str();
+  std::istringstream printed(out.str());
+  std::string last;
+  for (std::string line; std::getline(printed, line);) last = line;
+  return nlohmann::json::parse(last);
+}
+
 // The engine's speed-ups change how it gets there, never where the game ends up: each example
 // ends in the same state when the physics world follows only the transforms that moved as
 // when it looks at every one at every sync. The scripts run one after another in this
 // process, in one order, so a state one run leaves to the next shows too.
 TEST(Examples, EachExampleEndsAsWhenThePhysicsWorldFollowsEveryTransform) {
-  std::vector<std::filesystem::path> scripts;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(EMBERWILD_SOURCE_DIR) / "examples"))
-    if (entry.path().extension() == ".ews") scripts.push_back(entry.path());
-  std::sort(scripts.begin(), scripts.end());
+  const std::vector<std::filesystem::path> scripts = ExampleScripts();
   ASSERT_FALSE(scripts.empty());
-  auto endState = [](const std::filesystem::path& path, bool everyTransform) {
-    std::ifstream script(path);
-    std::stringstream text;
-    text << script.rdbuf() << "\nstate-hash\n";
-    std::ostringstream out;
-    app::Driver driver(out, app::DriverOptions{});
-    driver.World().Physics().FollowEveryTransform(everyTransform);
-    EXPECT_EQ(driver.Run(text), app::kDriverOk) << path << "\n" << out.str();
-    std::istringstream printed(out.str());
-    std::string last;
-    for (std::string line; std::getline(printed, line);) last = line;
-    return nlohmann::json::parse(last);
-  };
   for (const std::filesystem::path& path : scripts) {
-    const nlohmann::json quick = endState(path, false);
-    const nlohmann::json every = endState(path, true);
+    const nlohmann::json quick = EndState(path, [](app::Driver& d) { d.World().Physics().FollowEveryTransform(false); });
+    const nlohmann::json every = EndState(path, [](app::Driver& d) { d.World().Physics().FollowEveryTransform(true); });
     ASSERT_TRUE(quick.contains("stateHash")) << path;
     EXPECT_EQ(quick, every) << path;
+  }
+}
+
+// Widgets laid out only after a change end where widgets laid out at every query and every
+// frame end.
+TEST(Examples, EachExampleEndsAsWhenWidgetsAreLaidOutEveryTime) {
+  struct Always {
+    Always() { hearth::RectTransform::LayoutEveryTime(true); }
+    ~Always() { hearth::RectTransform::LayoutEveryTime(false); }
+  };
+  const std::vector<std::filesystem::path> scripts = ExampleScripts();
+  ASSERT_FALSE(scripts.empty());
+  for (const std::filesystem::path& path : scripts) {
+    const nlohmann::json onChange = EndState(path, [](app::Driver&) {});
+    nlohmann::json always;
+    {
+      Always layoutEveryTime;
+      always = EndState(path, [](app::Driver&) {});
+    }
+    ASSERT_TRUE(onChange.contains("stateHash")) << path;
+    EXPECT_EQ(onChange, always) << path;
   }
 }
 

@@ -22,7 +22,7 @@ class SdlInputTest : public ::testing::Test {
  protected:
   SdlInputTest() {
     Input::Reset();
-    scene.canvas->m_ReferenceResolution = {0, 0};
+    scene.canvas->SetReferenceResolution({0, 0});
   }
   ~SdlInputTest() override { Input::Reset(); }
 

@@ -42,7 +42,7 @@ class UiRendererTest : public ::testing::Test {
     if (!s_Context) GTEST_SKIP() << "no OpenGL 3.3 context: " << s_Error;
     scene = std::make_unique<hearth_test::UiScene>();
     screen = std::make_unique<hearth_test::ScreenSize>(kWidth, kHeight);
-    scene->canvas->m_ReferenceResolution = {0, 0};
+    scene->canvas->SetReferenceResolution({0, 0});
   }
 
   // Clears to black, draws the widgets, reads the picture back.
@@ -134,7 +134,7 @@ TEST_F(UiRendererTest, GroupAlphaAndHigherSortingOrderShowOnTop) {
   // A second root canvas, drawn later in creation order but sorted below by its order.
   hearth::GameObject& other = hearth::GameObject::Create("Other Canvas");
   auto* otherCanvas = other.AddComponent<hearth::Canvas>();
-  otherCanvas->m_ReferenceResolution = {0, 0};
+  otherCanvas->SetReferenceResolution({0, 0});
   otherCanvas->m_SortingOrder = -1;
   hearth_test::UiScene& s = *scene;
   s.Widget("Hidden Below", 0, 0, 128, 128, &other).GetComponent<hearth::Image>()->m_Color = Color(0, 1, 0, 1);

@@ -21,7 +21,7 @@ class JoyTest : public ::testing::Test {
  protected:
   JoyTest() {
     Input::Reset();
-    scene.canvas->m_ReferenceResolution = {0, 0};
+    scene.canvas->SetReferenceResolution({0, 0});
     scene.Widget("Backdrop", 0, 0, 1280, 720);
     hearth::GameObject& knob = scene.Widget("Knob", 600, 300, 80, 80);
     joy = knob.AddComponent<Joy>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "hearth/canvas_group.h"
 #include "hearth/log.h"
 #include "hearth/ui_button.h"
@@ -141,6 +143,48 @@ TEST(EventSystemPointer, EnterAndExitGoOnlyToTheObjectsWhoseEdgesThePointerCross
   scene.events->PointerMove({250, 50});
   scene.events->PointerMove({1000, 50});
   EXPECT_EQ(UiJournal(), (Lines{"Outer.enter", "Left.enter", "Left.exit", "Right.enter", "Right.exit", "Outer.exit"}));
+}
+
+// A widget changed between frames takes the pointer at its new place before any frame lays it out.
+TEST(EventSystemPointer, AWidgetChangedSinceTheLastFrameTakesThePointerWhereItNowIs) {
+  struct Case {
+    const char* what;
+    std::function<void(UiScene&, hearth::RectTransform&)> change;
+    Vector2 now, before;
+  } cases[] = {
+      {"moved by its Transform",
+       [](UiScene&, hearth::RectTransform& a) {
+         hearth::Transform& transform = a.GetTransform();
+         transform.SetLocalPosition(transform.LocalPosition() + hearth::Vector3{300, 0, 0});
+       },
+       {450, 150}, {150, 150}},
+      {"grown", [](UiScene&, hearth::RectTransform& a) { a.SetSizeDelta({400, 100}); }, {450, 150}, {150, 250}},
+      {"hung from the right edge of a screen that grew",
+       [](UiScene& scene, hearth::RectTransform& a) {
+         scene.canvas->SetReferenceResolution({0, 0});
+         a.SetAnchorMin({1, 0});
+         a.SetAnchorMax({1, 0});
+         a.SetAnchoredPosition({-200, 100});
+         scene.world.Step(1.0 / 60);
+         hearth::Screen::SetSize(1920, 720);
+       },
+       {1750, 150}, {1110, 150}},
+      {"moved into a panel", [](UiScene& scene, hearth::RectTransform& a) {
+         a.GetTransform().SetParent(&scene.world.Find("Panel")->GetTransform(), false);
+       }, {650, 250}, {150, 150}},
+  };
+  for (const Case& c : cases) {
+    UiScene scene;
+    scene.Widget("Panel", 500, 100, 300, 300, nullptr, false);
+    WidgetProbe& a = Probe(scene, "A", 100, 100);
+    scene.world.Step(1.0 / 60);
+    c.change(scene, *a.GetGameObject().GetComponent<hearth::RectTransform>());
+    UiJournal().clear();
+    scene.events->PointerMove(c.before);
+    scene.events->PointerDown(c.now);
+    scene.events->PointerUp(c.now);
+    EXPECT_EQ(UiJournal(), (Lines{"A.enter", "A.down", "A.up", "A.click"})) << c.what;
+  }
 }
 
 // ---- drags ----

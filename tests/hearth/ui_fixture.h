@@ -39,10 +39,11 @@ class UiScene {
     hearth::GameObject& object = hearth::GameObject::Create(name);
     object.GetTransform().SetParent(&(parent != nullptr ? *parent : *canvasObject).GetTransform(), false);
     auto* rect = object.AddComponent<hearth::RectTransform>();
-    rect->m_AnchorMin = rect->m_AnchorMax = {0, 0};
-    rect->m_Pivot = {0, 0};
-    rect->m_AnchoredPosition = {x, y};
-    rect->m_SizeDelta = {width, height};
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({0, 0});
+    rect->SetPivot({0, 0});
+    rect->SetAnchoredPosition({x, y});
+    rect->SetSizeDelta({width, height});
     if (image) object.AddComponent<hearth::Image>();
     return object;
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "hearth/ui_fixture.h"
 
@@ -20,11 +22,11 @@ void ExpectRect(Rect actual, Rect expected, const std::string& what) {
 hearth::RectTransform& Placed(UiScene& scene, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
                               Vector2 sizeDelta, hearth::GameObject* parent = nullptr) {
   hearth::RectTransform& rect = *scene.Widget("W", 0, 0, 0, 0, parent).GetComponent<hearth::RectTransform>();
-  rect.m_AnchorMin = anchorMin;
-  rect.m_AnchorMax = anchorMax;
-  rect.m_Pivot = pivot;
-  rect.m_AnchoredPosition = position;
-  rect.m_SizeDelta = sizeDelta;
+  rect.SetAnchorMin(anchorMin);
+  rect.SetAnchorMax(anchorMax);
+  rect.SetPivot(pivot);
+  rect.SetAnchoredPosition(position);
+  rect.SetSizeDelta(sizeDelta);
   return rect;
 }
 
@@ -53,7 +55,7 @@ TEST(UiLayout, AChildIsPlacedInsideItsParentsRectangle) {
   hearth::RectTransform& right = Placed(scene, {.5f, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, &panel);
   ExpectRect(right.ScreenRect(), {300, 100, 200, 200}, "the right half of the panel");
 
-  panel.GetComponent<hearth::RectTransform>()->m_SizeDelta = {600, 200};
+  panel.GetComponent<hearth::RectTransform>()->SetSizeDelta({600, 200});
   ExpectRect(right.ScreenRect(), {400, 100, 300, 200}, "after the panel grew");
 }
 
@@ -69,7 +71,7 @@ TEST(UiLayout, TheCanvasScalesFromItsReferenceResolution) {
   for (const Case& c : cases) {
     UiScene scene;
     hearth::Screen::SetSize(c.width, c.height);
-    scene.canvas->m_MatchWidthOrHeight = c.match;
+    scene.canvas->SetMatchWidthOrHeight(c.match);
     hearth::RectTransform& box = Placed(scene, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100});
     std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
     EXPECT_NEAR(scene.canvas->ScaleFactor(), c.scale, 1e-4) << what;
@@ -103,8 +105,8 @@ TEST(UiLayout, TheMatchModesAndTheDisplayDensityChooseTheScale) {
     UiScene scene;
     hearth::Screen::SetSize(c.width, c.height);
     hearth::Screen::SetDpi(c.dpi);
-    scene.canvas->m_ScreenMatchMode = c.mode;
-    scene.canvas->m_ReferenceDpi = c.referenceDpi;
+    scene.canvas->SetScreenMatchMode(c.mode);
+    scene.canvas->SetReferenceDpi(c.referenceDpi);
     EXPECT_NEAR(scene.canvas->ScaleFactor(), c.scale, 1e-4) << c.what;
     const Vector2 size = scene.canvas->CanvasSize();
     if (c.mode == ScreenMatchMode::Expand) {
@@ -142,8 +144,8 @@ TEST(UiLayout, ACanvasThatFitsTheSafeAreaKeepsItsWidgetsClearOfTheInsets) {
     hearth::Screen::SetSize(c.width, c.height);
     hearth::Screen::SetSafeInsets(c.left, c.bottom, c.right, c.top);
     ExpectRect(hearth::Screen::SafeArea(), c.safe, c.what);
-    scene.canvas->m_ReferenceResolution = {0, 0};
-    scene.canvas->m_FitSafeArea = true;
+    scene.canvas->SetReferenceResolution({0, 0});
+    scene.canvas->SetFitSafeArea(true);
     hearth::RectTransform& corner = Placed(scene, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {1, 1});
     hearth::RectTransform& full = Placed(scene, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
     ExpectRect(full.ScreenRect(), c.safe, c.what);
@@ -154,7 +156,7 @@ TEST(UiLayout, ACanvasThatFitsTheSafeAreaKeepsItsWidgetsClearOfTheInsets) {
 
 TEST(UiLayout, AnAnchoredWidgetFollowsTheScreenWhenItsSizeChanges) {
   UiScene scene;
-  scene.canvas->m_ReferenceResolution = {0, 0};
+  scene.canvas->SetReferenceResolution({0, 0});
   hearth::RectTransform& corner = Placed(scene, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100});
   ExpectRect(corner.ScreenRect(), {1070, 610, 200, 100}, "on 1280x720");
 
@@ -178,7 +180,7 @@ TEST(UiLayout, MovingTheTransformMovesTheAnchoredPosition) {
 
   // A field written after the Transform moved is what counts.
   transform.SetLocalPosition(transform.LocalPosition() + hearth::Vector3{500, 0, 0});
-  box.m_AnchoredPosition = {10, 10};
+  box.SetAnchoredPosition({10, 10});
   ExpectRect(box.ScreenRect(), {10, 10, 80, 40}, "field written last");
 }
 
@@ -190,7 +192,7 @@ TEST(UiLayout, MovingToAnotherParentKeepingTheWorldPoseKeepsTheScreenRectangle) 
 
   filling.GetTransform().SetParent(&scene.canvasObject->GetTransform(), true);
   ExpectRect(filling.ScreenRect(), {110, 110, 380, 180}, "moved to the canvas");
-  panel.GetComponent<hearth::RectTransform>()->m_SizeDelta = {10, 10};
+  panel.GetComponent<hearth::RectTransform>()->SetSizeDelta({10, 10});
   ExpectRect(filling.ScreenRect(), {110, 110, 380, 180}, "no longer follows the panel");
 }
 
@@ -211,6 +213,99 @@ TEST(UiLayout, PointsAreTestedInsideTheScaledAndRotatedRectangle) {
     EXPECT_EQ(box.ContainsScreenPoint(c.point), c.inside)
         << "scale " << c.scale << ", " << c.degrees << " degrees, (" << c.point.x << ", " << c.point.y << ")";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel hung from the canvas's upper right corner, covering (100, 100)-(500, 300) on a
+// 1280x720 screen at scale 1, and a box hung inside the panel's upper right corner: its
+// pivot stands at (490, 290).
+struct Corners {
+  UiScene scene;
+  hearth::RectTransform* panel = nullptr;
+  hearth::RectTransform* box = nullptr;
+  Corners() {
+    scene.canvas->SetReferenceResolution({0, 0});
+    panel = &Placed(scene, {1, 1}, {1, 1}, {1, 1}, {-780, -420}, {400, 200});
+    box = &Placed(scene, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}, &panel->GetGameObject());
+  }
+};
+
+// Read through the Transform, which only the frame's layout moves: no query lays it out first.
+Vector2 PivotOnScreen(const hearth::RectTransform& rect) {
+  const hearth::Vector3 at = rect.GetTransform().Position();
+  return {at.x, at.y};
+}
+
+TEST(UiLayout, AChangeIsLaidOutInTheFrameItHappens) {
+  struct Case {
+    const char* what;
+    std::function<void(Corners&)> change;
+    Vector2 pivot;
+  } cases[] = {
+      {"nothing changed", [](Corners&) {}, {490, 290}},
+      {"the panel grew, the box hung from its lower left corner",
+       [](Corners& c) {
+         c.box->SetAnchorMin({0, 0});
+         c.box->SetAnchorMax({0, 0});
+         c.panel->SetSizeDelta({600, 300});
+       },
+       {-110, -10}},
+      {"the panel moved right", [](Corners& c) { c.panel->SetAnchoredPosition({-680, -420}); }, {590, 290}},
+      {"the panel's Transform moved by hand",
+       [](Corners& c) { c.panel->GetTransform().SetLocalPosition(c.panel->GetTransform().LocalPosition() + hearth::Vector3{50, 0, 0}); },
+       {540, 290}},
+      {"the box hung from the panel's lower left corner",
+       [](Corners& c) {
+         c.box->SetAnchorMin({0, 0});
+         c.box->SetAnchorMax({0, 0});
+       },
+       {90, 90}},
+      {"the screen grew", [](Corners&) { hearth::Screen::SetSize(1920, 1080); }, {1130, 650}},
+      {"the canvas scales from a reference resolution",
+       [](Corners& c) { c.scene.canvas->SetReferenceResolution({640, 360}); }, {-300, -140}},
+      {"the box moved to the canvas, keeping its local place",
+       [](Corners& c) { c.box->GetTransform().SetParent(&c.scene.canvasObject->GetTransform(), false); },
+       {1270, 710}},
+  };
+  for (const Case& c : cases) {
+    Corners corners;
+    corners.scene.world.Step(1.0 / 60);
+    c.change(corners);
+    corners.scene.world.Step(1.0 / 60);
+    const Vector2 pivot = PivotOnScreen(*corners.box);
+    EXPECT_NEAR(pivot.x, c.pivot.x, 1e-3) << c.what;
+    EXPECT_NEAR(pivot.y, c.pivot.y, 1e-3) << c.what;
+  }
+}
+
+TEST(UiLayout, AnInactiveCopyMadeUnderAnotherWidgetIsLaidOutThereByTheNextFrame) {
+  Corners corners;
+  corners.scene.world.Step(1.0 / 60);
+  corners.box->GetGameObject().SetActive(false);
+  hearth::GameObject* copy = hearth::Instantiate(corners.box->GetGameObject(), &corners.scene.canvasObject->GetTransform());
+  ASSERT_NE(copy, nullptr);
+  corners.scene.world.Step(1.0 / 60);
+  const Vector2 pivot = PivotOnScreen(*copy->GetComponent<hearth::RectTransform>());
+  EXPECT_NEAR(pivot.x, 1270, 1e-3);
+  EXPECT_NEAR(pivot.y, 710, 1e-3);
+}
+
+TEST(UiLayout, ATreeLaidOutBeforeIsLaidOutAgainOnlyAfterAChange) {
+  Corners corners;
+  corners.scene.world.Step(1.0 / 60);
+  const std::uint64_t settled = hearth::RectTransform::Changes();
+  corners.scene.world.Step(1.0 / 60);
+  (void)corners.box->ScreenRect();
+  EXPECT_EQ(hearth::RectTransform::Changes(), settled) << "laying out is not a change";
+  // A layout's own placing of the Transform is not one either, nor is writing what is there.
+  corners.box->SetSizeDelta(corners.box->SizeDelta());
+  corners.scene.world.Step(1.0 / 60);
+  EXPECT_EQ(hearth::RectTransform::Changes(), settled);
+  corners.box->SetSizeDelta({60, 60});
+  EXPECT_NE(hearth::RectTransform::Changes(), settled);
 }
 
 }  // namespace

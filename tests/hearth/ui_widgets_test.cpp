@@ -403,10 +403,10 @@ TEST(WidgetSlider, TheFillAndTheHandleFollowTheValue) {
   hearth::GameObject& area = scene.Widget("Area", 0, 0, 200, 20, &object, false);
   slider.m_FillRect = scene.Widget("Fill", 0, 0, 0, 0, &area).GetComponent<hearth::RectTransform>();
   slider.m_HandleRect = scene.Widget("Handle", 0, 0, 10, 20, &area).GetComponent<hearth::RectTransform>();
-  slider.m_FillRect->m_AnchorMax = {0, 1};
+  slider.m_FillRect->SetAnchorMax({0, 1});
   slider.SetValue(0.25f);
-  EXPECT_EQ(slider.m_FillRect->m_AnchorMax, Vector2(0.25f, 1));
-  EXPECT_EQ(slider.m_HandleRect->m_AnchorMin.x, 0.25f);
+  EXPECT_EQ(slider.m_FillRect->AnchorMax(), Vector2(0.25f, 1));
+  EXPECT_EQ(slider.m_HandleRect->AnchorMin().x, 0.25f);
   EXPECT_NEAR(slider.m_FillRect->ScreenRect().width, 50, 1e-3);
 }
 

@@ -23,7 +23,7 @@ class CrosshairTest : public ::testing::Test {
     hearth::GameObject& up = world.CreateGameObject("Up");
     up.GetTransform().SetParent(&lines.GetTransform(), false);
     upLine = up.AddComponent<hearth::RectTransform>();
-    upLine->m_AnchoredPosition = {0, 10};
+    upLine->SetAnchoredPosition({0, 10});
     up.AddComponent<hearth::Image>();
     dynamic = lines.AddComponent<DynamicCrosshair>();
     dynamic->m_Lines = {upLine};

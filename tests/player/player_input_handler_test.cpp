@@ -45,7 +45,7 @@ class PlayerInputTest : public ::testing::Test {
     object.SetTag("Player");
     hub = object.AddComponent<PlayerEventHandler>();
     handler = object.AddComponent<PlayerInputHandler>();
-    scene.canvas->m_ReferenceResolution = {0, 0};
+    scene.canvas->SetReferenceResolution({0, 0});
   }
   ~PlayerInputTest() override { Input::Reset(); }
 
@@ -261,7 +261,9 @@ TEST_F(PlayerInputTest, JoystickDraggedByThePointerMovesThePlayer) {
   joystick->m_Radius = 60;
   hearth::GameObject& knob = scene.Widget("Knob", 0, 0, 80, 80, &base, false);
   auto* knobRect = knob.GetComponent<hearth::RectTransform>();
-  knobRect->m_AnchorMin = knobRect->m_AnchorMax = knobRect->m_Pivot = {0.5f, 0.5f};
+  knobRect->SetAnchorMin({0.5f, 0.5f});
+  knobRect->SetAnchorMax({0.5f, 0.5f});
+  knobRect->SetPivot({0.5f, 0.5f});
   joystick->m_Knob = knobRect;
   std::string error;
   ASSERT_TRUE(hearth::PointerDownAt({100, 100}, hearth::PointerButton::Left, error)) << error;
