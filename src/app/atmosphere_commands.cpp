@@ -1,4 +1,5 @@
-// The time of day's driver command, time, and its state section "timeOfDay".
+// The time of day's driver command, time, and its state section "timeOfDay"; fog, which turns
+// the level's fog areas or its global fog off and on again for a picture with and without.
 #include "app/atmosphere_commands.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "app/commands.h"
 #include "app/state.h"
 #include "app/state_json.h"
+#include "atmosphere/fog.h"
 #include "atmosphere/time_of_day.h"
 #include "hearth/world.h"
 
@@ -100,7 +102,32 @@ bool TimeCommand(CommandContext& context, const CommandArgs& args, std::string& 
   return true;
 }
 
+// fog areas|global on|off: the areas' objects are switched off and on (an area's material stays
+// on its renderer), the global fog's components disabled (its keyword then "DOD_FOG_NONE") and
+// enabled again.
+bool FogCommand(hearth::World& world, const CommandArgs& args, std::string& error) {
+  const bool areas = args.size() == 2 && args[0] == "areas", global = args.size() == 2 && args[0] == "global";
+  if ((!areas && !global) || (args[1] != "on" && args[1] != "off")) {
+    error = "usage: fog areas|global on|off";
+    return false;
+  }
+  const bool on = args[1] == "on";
+  int found = 0;
+  for (hearth::Component* component :
+       world.FindObjectsOfType(areas ? NimboFogArea::StaticType() : DodGlobalFog::StaticType(), true)) {
+    ++found;
+    if (areas)
+      component->GetGameObject().SetActive(on);
+    else
+      static_cast<DodGlobalFog*>(component)->SetEnabled(on);
+  }
+  if (found > 0) return true;
+  error = std::string("the scene has no ") + (areas ? "NimboFogArea" : "DodGlobalFog");
+  return false;
+}
+
 const CommandEntry s_Time("time", TimeCommand);
+const CommandEntry s_Fog("fog", FogCommand);
 
 }  // namespace
 }  // namespace app

@@ -41,6 +41,35 @@ struct ShaderGlobals {
   std::vector<std::string> keywords;
 };
 
+/// The global fog the level shaders draw, read from the shader globals: the keyword that is on
+/// among "DOD_FOG_LINEAR", "DOD_FOG_EXP" and "DOD_FOG_EXP2" picks the formula, and the values
+/// "_DODFogColor", "_DODDepthFogStart", "_DODDepthFogEnd", "_DODFogIntensity", "_HeighFogStart",
+/// "_HeighFogEnd", "_HightFogColor", "_DODSkyboxFogIntensity", "_SkyboxFogHeight" and
+/// "_DODSunColor" (with "DOD_SUN_ON") shape it. No such keyword, or "DOD_FOG_NONE", is no fog.
+struct GlobalFog {
+  enum class Mode { None = 0, Linear = 1, Exponential = 2, Exp2 = 3 };
+  Mode mode = Mode::None;
+  Color color = Color::White();
+  float start = 0;
+  float end = 0;
+  /// Per unit of distance, as handed to the shaders.
+  float density = 0;
+  Color heightColor = Color::White();
+  float heightStart = 0;
+  float heightEnd = 0;
+  /// How much of the fog colour the sky takes at the horizon, 0..1.
+  float skyIntensity = 0;
+  /// The height of the sky's fog band, as the sine of the angle above the horizon.
+  float skyHeight = 0;
+  bool sunOn = false;
+  Color sunColor = Color::Clear();
+
+  bool On() const { return mode != Mode::None; }
+};
+
+/// Reads the global fog from the globals; values that are no numbers read as no fog of that kind.
+GlobalFog ReadGlobalFog(const ShaderGlobals& globals);
+
 /// What a world keeps of the renderer's state across scene loads.
 struct GraphicsState {
   QualityLevels quality;

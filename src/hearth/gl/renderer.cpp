@@ -16,7 +16,9 @@
 #include "hearth/camera.h"
 #include "hearth/gl/gl_api.h"
 #include "hearth/game_object.h"
+#include "hearth/graphics_settings.h"
 #include "hearth/light.h"
+#include "hearth/material.h"
 #include "hearth/mesh_renderer.h"
 #include "hearth/particle_system.h"
 #include "hearth/render_settings.h"
@@ -35,6 +37,7 @@ constexpr int kMaxPointLights = 4;
 // Enough for a fire seen closely; a runaway emission rate is cut, not drawn.
 constexpr int kMaxParticlesPerEmitter = 256;
 constexpr int kMaxParticles = 4096;
+constexpr std::string_view kFogAreaShader = "Hidden/Nimbo/FogArea";
 
 // Light and fog in the vertex shader: every triangle is flat and small, so per-vertex
 // light is per-face light, and the software rasteriser's fragment shader is one mix.
@@ -57,8 +60,16 @@ uniform int uFogMode;
 uniform float uFogDensity;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform int uDodMode;
+uniform vec3 uDodColor;
+uniform vec3 uDodRange;
+uniform vec3 uHeightColor;
+uniform vec2 uHeightRange;
+uniform vec4 uDodSun;
+uniform vec3 uDodSunDirection;
 out vec4 vColor;
 out float vKeep;
+out vec4 vDod;
 #ifdef POINT_LIGHTS
 out vec3 vWorld;
 out vec3 vNormal;
@@ -83,6 +94,26 @@ void main() {
   if (uFogMode == 1) vKeep = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-4), 0.0, 1.0);
   else if (uFogMode == 2) vKeep = exp(-uFogDensity * d);
   else if (uFogMode == 3) vKeep = exp(-(uFogDensity * d) * (uFogDensity * d));
+  vDod = vec4(0.0);
+  if (uDodMode != 0) {
+    // The global fog: by distance (start and end, or a density a unit), and below a height,
+    // growing with distance up to the distance fog's end so the ground at the feet stays clear.
+    float byDistance = 0.0;
+    if (uDodMode == 1) byDistance = clamp((d - uDodRange.x) / max(uDodRange.y - uDodRange.x, 1e-4), 0.0, 1.0);
+    else if (uDodMode == 2) byDistance = 1.0 - exp(-uDodRange.z * d);
+    else byDistance = 1.0 - exp(-(uDodRange.z * d) * (uDodRange.z * d));
+    float byHeight = 0.0;
+    if (uHeightRange.y > uHeightRange.x)
+      byHeight = clamp((uHeightRange.y - world.y) / (uHeightRange.y - uHeightRange.x), 0.0, 1.0) *
+                 clamp(d / max(uDodRange.y, 1.0), 0.0, 1.0);
+    float amount = 1.0 - (1.0 - byDistance) * (1.0 - byHeight);
+    vec3 color = mix(uDodColor, uHeightColor, byHeight / max(byDistance + byHeight, 1e-4));
+    if (uDodSun.a > 0.5) {
+      float towards = max(dot(normalize(world.xyz - uCamera), -uDodSunDirection), 0.0);
+      color = min(color + uDodSun.rgb * pow(towards, 8.0), vec3(1.0));
+    }
+    vDod = vec4(color, amount);
+  }
   gl_Position = uViewProjection * world;
 }
 )";
@@ -93,6 +124,7 @@ void main() {
 constexpr const char* kLitFragment = R"(
 in vec4 vColor;
 in float vKeep;
+in vec4 vDod;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 #ifdef POINT_LIGHTS
@@ -121,7 +153,59 @@ void main() {
     color = vec3(1.0) - exp(-vAlbedo * light);
   }
 #endif
-  fragColor = vec4(mix(uFogColor, color, vKeep), vColor.a);
+  fragColor = vec4(mix(mix(uFogColor, color, vKeep), vDod.rgb, vDod.a), vColor.a);
+}
+)";
+
+// A fog area: the back faces of its box, each pixel fogged by the length of the view ray inside
+// the box up to the scene's depth, so what stands in the fog fades with how much fog is before it
+// and what stands in front of the box is left clear. The box is "_BoxMin".."_BoxMax" in the
+// object's own unscaled space.
+constexpr const char* kFogAreaVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kFogAreaFragment = R"(
+in vec3 vWorld;
+uniform vec3 uCamera;
+uniform mat4 uWorldToBox;
+uniform vec3 uBoxMin;
+uniform vec3 uBoxMax;
+uniform vec4 uColor;
+uniform float uVisibility;
+uniform float uDensity;
+uniform int uHasDepth;
+uniform sampler2D uDepth;
+uniform vec2 uViewport;
+uniform mat4 uInverseViewProjection;
+out vec4 fragColor;
+void main() {
+  vec3 origin = (uWorldToBox * vec4(uCamera, 1.0)).xyz;
+  vec3 ray = (uWorldToBox * vec4(vWorld, 1.0)).xyz - origin;
+  float length0 = max(length(ray), 1e-4);
+  vec3 direction = ray / length0;
+  vec3 inverse = 1.0 / (sign(direction) * max(abs(direction), vec3(1e-6)) + vec3(equal(direction, vec3(0.0))) * 1e-6);
+  vec3 t0 = (uBoxMin - origin) * inverse, t1 = (uBoxMax - origin) * inverse;
+  vec3 low = min(t0, t1), high = max(t0, t1);
+  float enter = max(max(max(low.x, low.y), low.z), 0.0);
+  float leave = min(min(high.x, high.y), high.z);
+  if (uHasDepth == 1) {
+    vec2 uv = gl_FragCoord.xy / uViewport;
+    float depth = texture(uDepth, uv).r;
+    vec4 scene = uInverseViewProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    leave = min(leave, length(scene.xyz / scene.w - uCamera));
+  }
+  float thickness = max(leave - enter, 0.0);
+  float amount = (1.0 - exp(-thickness * uDensity * uColor.a)) * clamp(uVisibility, 0.0, 1.0);
+  fragColor = vec4(uColor.rgb, amount);
 }
 )";
 
@@ -187,6 +271,8 @@ uniform vec3 uSunColor;
 uniform int uMode;
 uniform vec2 uDiscCenter;
 uniform vec2 uDiscSize;
+uniform vec4 uSkyFog;
+uniform float uSkyFogHeight;
 NOPERSPECTIVE out vec3 vRay;
 NOPERSPECTIVE out vec3 vColor;
 const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
@@ -201,6 +287,8 @@ void main() {
   vec3 direction = normalize(vRay);
   vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.45, direction.y));
   sky += uSunColor * 0.2 * smoothstep(0.96, 1.0, dot(direction, -uSunDirection));
+  // The global fog's band on the sky, thickest at the horizon.
+  if (uSkyFog.a > 0.0) sky = mix(sky, uSkyFog.rgb, uSkyFog.a * (1.0 - smoothstep(0.0, max(uSkyFogHeight, 1e-3), direction.y)));
   vColor = min(sky, vec3(1.0));
   gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -296,7 +384,27 @@ struct Translucent {
 struct LitLocations {
   GLint viewProjection, camera, lightCount, lightDirection, lightColor, ambient, skyLight, exposure;
   GLint fogMode, fogColor, fogDensity, fogStart, fogEnd, pointCount, pointPosition, pointColor;
+  GLint dodMode, dodColor, dodRange, heightColor, heightRange, dodSun, dodSunDirection;
 };
+
+struct FogAreaLocations {
+  GLint viewProjection, camera, worldToBox, boxMin, boxMax, color, visibility, density, hasDepth, depth, viewport,
+      inverseViewProjection;
+};
+
+// A fog area of this frame: its box mesh, where it stands, and its material's values.
+struct FogAreaDraw {
+  const GpuMesh* mesh;
+  Instance instance;
+  glm::mat4 worldToBox;
+  glm::vec3 boxMin, boxMax;
+  glm::vec4 color;
+  float visibility;
+  float distance;
+};
+
+// How thick a fog area's fog is, a unit of distance inside it, at "_Color" alpha 1.
+constexpr float kFogAreaDensity = 0.12f;
 
 struct Particle {
   float center[4];  // position and half-size
@@ -516,6 +624,8 @@ struct Frame {
   glm::vec4 pointPositions[kMaxPointLights]{};
   glm::vec3 pointColors[kMaxPointLights]{};
   int pointCount = 0;
+  GlobalFog fog;
+  int width = 1, height = 1;
 };
 
 // Whether the camera of the pass draws the object's layer.
@@ -530,6 +640,15 @@ struct Renderer::Impl {
   GLuint lit[2] = {0, 0};
   LitLocations litAt[2]{};
   GLuint sky = 0, skyVao = 0, instanceBuffer = 0;
+  GLuint fogArea = 0;
+  FogAreaLocations fogAt{};
+  std::vector<FogAreaDraw> fogAreas;
+  // The scene's depth for the fog areas, copied after the solid pass; off when the context
+  // cannot copy it (OpenGL ES), the areas then fog what lies behind them only.
+  GLuint depthTexture = 0;
+  int depthWidth = 0, depthHeight = 0;
+  bool depthCopyFailed = false;
+  int frameWidth = 1, frameHeight = 1;
   // The point lights' spheres of this frame, (position, range).
   std::vector<glm::vec4> reach;
   GLuint particle = 0, particleVao = 0, particleBuffer = 0;
@@ -546,7 +665,8 @@ struct Renderer::Impl {
   std::vector<const void*> chunkOffsets;
 
   struct Uniforms {
-    GLint skyInverse, skyCamera, zenith, horizon, sunDirection, sunColor, skyMode, discCenter, discSize;
+    GLint skyInverse, skyCamera, zenith, horizon, sunDirection, sunColor, skyMode, discCenter, discSize, skyFog,
+        skyFogHeight;
     GLint pViewProjection, pCamera, pRight, pUp, pFogMode, pFogDensity, pFogStart, pFogEnd, pFogColor, pAdditive;
   } u{};
 
@@ -558,6 +678,8 @@ struct Renderer::Impl {
     for (GLuint program : lit)
       if (program != 0) glDeleteProgram(program);
     if (sky != 0) glDeleteProgram(sky);
+    if (fogArea != 0) glDeleteProgram(fogArea);
+    if (depthTexture != 0) glDeleteTextures(1, &depthTexture);
     if (particle != 0) glDeleteProgram(particle);
     if (particleBuffer != 0) glDeleteBuffers(1, &particleBuffer);
     if (particleVao != 0) glDeleteVertexArrays(1, &particleVao);
@@ -712,6 +834,33 @@ struct Renderer::Impl {
     stats.triangles += mesh.indexCount / 3 * static_cast<int>(count);
   }
 
+  // A fog area's box in its object's unscaled space; the object's scale is the box's size,
+  // which "_BoxMin" and "_BoxMax" already hold.
+  void GatherFogArea(const MeshRenderer& renderer, const Material& material, const GpuMesh& mesh, const Frame& frame) {
+    const Transform& transform = renderer.GetTransform();
+    const glm::mat4 model = WorldMatrix(transform);
+    const glm::vec3 center(model * glm::vec4(mesh.center, 1));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    if (!frame.frustum.Sees(center, mesh.radius * scale)) return;
+    const Vector4 low = material.GetVector("_BoxMin"), high = material.GetVector("_BoxMax");
+    const glm::vec3 boxMin(low.x, low.y, low.z), boxMax(high.x, high.y, high.z);
+    if (!(boxMin.x < boxMax.x && boxMin.y < boxMax.y && boxMin.z < boxMax.z)) return;
+    glm::mat4 boxToWorld = model;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float length = glm::length(glm::vec3(model[axis]));
+      if (!(length > 0)) return;
+      boxToWorld[axis] = model[axis] / length;
+    }
+    const Color tint = material.m_Colors.Find("_Color") ? material.GetColor("_Color") : Color{0.5f, 0.6f, 0.7f, 1};
+    const float visibility = material.HasFloat("_Visibility") ? material.GetFloat("_Visibility") : 1.0f;
+    if (!(visibility > 0)) return;
+    ++stats.objects;
+    fogAreas.push_back({&mesh, MakeInstance(model, Color::White()), glm::inverse(boxToWorld), boxMin, boxMax,
+                        glm::vec4(tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f)), visibility,
+                        glm::length(center - frame.cameraPosition)});
+  }
+
   // Whether a sphere lies within a point light's reach.
   bool Reached(const glm::vec3& center, float radius) const {
     for (const glm::vec4& light : reach)
@@ -783,6 +932,8 @@ struct Renderer::Impl {
   void DrawTerrain(World& world, const Frame& frame);
   void DrawSky(const Frame& frame);
   void DrawTranslucent();
+  bool CopySceneDepth();
+  void DrawFogAreas(const Frame& frame);
   void GatherParticles(World& world, const Frame& frame);
   void DrawParticleLayers(const Frame& frame);
 };
@@ -812,13 +963,21 @@ bool Renderer::Initialize(std::string& error) {
                       at(program, "uSkyLight"),       at(program, "uExposure"),    at(program, "uFogMode"),
                       at(program, "uFogColor"),       at(program, "uFogDensity"),  at(program, "uFogStart"),
                       at(program, "uFogEnd"),         at(program, "uPointCount"),  at(program, "uPointPosition"),
-                      at(program, "uPointColor")};
+                      at(program, "uPointColor"),     at(program, "uDodMode"),     at(program, "uDodColor"),
+                      at(program, "uDodRange"),       at(program, "uHeightColor"), at(program, "uHeightRange"),
+                      at(program, "uDodSun"),         at(program, "uDodSunDirection")};
   }
   const std::string head = ShaderHeader();
   r.sky = Link((head + kSkyVertex).c_str(), (head + kSkyFragment).c_str(), error);
   if (r.sky == 0) return false;
   r.particle = Link((head + kParticleVertex).c_str(), (head + kParticleFragment).c_str(), error);
   if (r.particle == 0) return false;
+  r.fogArea = Link((head + kFogAreaVertex).c_str(), (head + kFogAreaFragment).c_str(), error);
+  if (r.fogArea == 0) return false;
+  r.fogAt = {at(r.fogArea, "uViewProjection"), at(r.fogArea, "uCamera"),   at(r.fogArea, "uWorldToBox"),
+             at(r.fogArea, "uBoxMin"),         at(r.fogArea, "uBoxMax"),   at(r.fogArea, "uColor"),
+             at(r.fogArea, "uVisibility"),     at(r.fogArea, "uDensity"),  at(r.fogArea, "uHasDepth"),
+             at(r.fogArea, "uDepth"),          at(r.fogArea, "uViewport"), at(r.fogArea, "uInverseViewProjection")};
   glGenVertexArrays(1, &r.skyVao);
   glGenBuffers(1, &r.instanceBuffer);
   glGenVertexArrays(1, &r.particleVao);
@@ -835,7 +994,8 @@ bool Renderer::Initialize(std::string& error) {
   r.u = {at(r.sky, "uInverseViewProjection"), at(r.sky, "uCamera"),
          at(r.sky, "uZenith"),         at(r.sky, "uHorizon"),       at(r.sky, "uSunDirection"),
          at(r.sky, "uSunColor"),       at(r.sky, "uMode"),          at(r.sky, "uDiscCenter"),
-         at(r.sky, "uDiscSize"),     at(r.particle, "uViewProjection"), at(r.particle, "uCamera"),
+         at(r.sky, "uDiscSize"),       at(r.sky, "uSkyFog"),        at(r.sky, "uSkyFogHeight"),
+         at(r.particle, "uViewProjection"), at(r.particle, "uCamera"),
          at(r.particle, "uRight"),   at(r.particle, "uUp"),       at(r.particle, "uFogMode"),
          at(r.particle, "uFogDensity"), at(r.particle, "uFogStart"), at(r.particle, "uFogEnd"),
          at(r.particle, "uFogColor"), at(r.particle, "uAdditive")};
@@ -849,6 +1009,9 @@ void Renderer::Render(World& world, int width, int height) {
   height = std::max(height, 1);
   glViewport(0, 0, width, height);
   Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.fog = ReadGlobalFog(Shader::Globals(world));
   r.ClearToSceneLook(world, frame);
   if (!r.PlaceCamera(frame, Camera::Main(), width, height)) return;
   r.GatherSunAndSkyLight(world, frame);
@@ -859,6 +1022,7 @@ void Renderer::Render(World& world, int width, int height) {
   r.DrawTerrain(world, frame);
   r.DrawSky(frame);
   r.DrawTranslucent();
+  r.DrawFogAreas(frame);
   r.GatherParticles(world, frame);
   r.DrawParticleLayers(frame);
   r.DrawOverlays(world, frame, width, height);
@@ -1024,6 +1188,14 @@ void Renderer::Impl::PrepareLitPrograms(const Frame& frame) {
     glUniform1f(at.fogDensity, settings.m_FogDensity);
     glUniform1f(at.fogStart, settings.m_FogStartDistance);
     glUniform1f(at.fogEnd, settings.m_FogEndDistance);
+    const GlobalFog& fog = frame.fog;
+    glUniform1i(at.dodMode, static_cast<int>(fog.mode));
+    glUniform3f(at.dodColor, fog.color.r, fog.color.g, fog.color.b);
+    glUniform3f(at.dodRange, fog.start, fog.end, fog.density);
+    glUniform3f(at.heightColor, fog.heightColor.r, fog.heightColor.g, fog.heightColor.b);
+    glUniform2f(at.heightRange, fog.heightStart, fog.heightEnd);
+    glUniform4f(at.dodSun, fog.sunColor.r, fog.sunColor.g, fog.sunColor.b, fog.sunOn ? 1.0f : 0.0f);
+    glUniform3fv(at.dodSunDirection, 1, glm::value_ptr(frame.sunDirection));
     if (point == 1) {
       glUniform1i(at.pointCount, frame.pointCount);
       if (frame.pointCount > 0) {
@@ -1037,6 +1209,7 @@ void Renderer::Impl::PrepareLitPrograms(const Frame& frame) {
 // ---- solid objects by mesh, one call per mesh, then the terrain they stand in front of ----
 
 void Renderer::Impl::BatchSolids(World& world, const Frame& frame) {
+  fogAreas.clear();
   for (auto& [mesh, list] : batches) list.clear();
   for (auto& [mesh, list] : pointBatches) list.clear();
   translucent.clear();
@@ -1047,6 +1220,10 @@ void Renderer::Impl::BatchSolids(World& world, const Frame& frame) {
     if (filter == nullptr) continue;
     const GpuMesh* mesh = MeshFor(filter->SharedMesh());
     if (mesh == nullptr) continue;
+    if (const Material* material = renderer.m_Material.Get(); material != nullptr && material->m_Shader == kFogAreaShader) {
+      GatherFogArea(renderer, *material, *mesh, frame);
+      continue;
+    }
     const Color color = renderer.FinalColor();
     if (color.a <= 0) continue;
     const glm::mat4 model = WorldMatrix(renderer.GetTransform());
@@ -1103,6 +1280,9 @@ void Renderer::Impl::DrawSky(const Frame& frame) {
   glUniform3f(u.horizon, frame.horizon.r, frame.horizon.g, frame.horizon.b);
   glUniform3fv(u.sunDirection, 1, glm::value_ptr(frame.sunDirection));
   glUniform3fv(u.sunColor, 1, glm::value_ptr(frame.sunColor));
+  const GlobalFog& fog = frame.fog;
+  glUniform4f(u.skyFog, fog.color.r, fog.color.g, fog.color.b, fog.On() ? fog.skyIntensity : 0.0f);
+  glUniform1f(u.skyFogHeight, fog.skyHeight);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao);
@@ -1125,6 +1305,68 @@ void Renderer::Impl::DrawSky(const Frame& frame) {
     ++stats.drawCalls;
   }
   glEnable(GL_CULL_FACE);
+}
+
+// ---- fog areas over the scene, farthest first ----
+
+bool Renderer::Impl::CopySceneDepth() {
+  if (gles || depthCopyFailed) return false;
+  glActiveTexture(GL_TEXTURE0);
+  if (depthTexture == 0) glGenTextures(1, &depthTexture);
+  glBindTexture(GL_TEXTURE_2D, depthTexture);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (depthWidth != frameWidth || depthHeight != frameHeight) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, frameWidth, frameHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    depthWidth = frameWidth;
+    depthHeight = frameHeight;
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, frameWidth, frameHeight);
+  // A framebuffer whose depth cannot be copied (multisampled, say) is tried once.
+  if (glGetError() != GL_NO_ERROR) depthCopyFailed = true;
+  return !depthCopyFailed;
+}
+
+void Renderer::Impl::DrawFogAreas(const Frame& frame) {
+  if (fogAreas.empty()) return;
+  std::sort(fogAreas.begin(), fogAreas.end(),
+            [](const FogAreaDraw& a, const FogAreaDraw& b) { return a.distance > b.distance; });
+  frameWidth = frame.width;
+  frameHeight = frame.height;
+  const bool withDepth = CopySceneDepth();
+  glUseProgram(fogArea);
+  glUniformMatrix4fv(fogAt.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+  const glm::mat4 inverse = glm::inverse(frame.viewProjection);
+  glUniformMatrix4fv(fogAt.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(fogAt.camera, 1, glm::value_ptr(frame.cameraPosition));
+  glUniform1f(fogAt.density, kFogAreaDensity);
+  glUniform1i(fogAt.hasDepth, withDepth ? 1 : 0);
+  glUniform1i(fogAt.depth, 0);
+  glUniform2f(fogAt.viewport, static_cast<float>(frame.width), static_cast<float>(frame.height));
+  // One back face a pixel: the box is drawn whether the camera is outside or inside it. With
+  // the scene's depth at hand the fog itself stops at what it meets; without, the depth test does.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  if (withDepth) glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const FogAreaDraw& area : fogAreas) {
+    glUniformMatrix4fv(fogAt.worldToBox, 1, GL_FALSE, glm::value_ptr(area.worldToBox));
+    glUniform3fv(fogAt.boxMin, 1, glm::value_ptr(area.boxMin));
+    glUniform3fv(fogAt.boxMax, 1, glm::value_ptr(area.boxMax));
+    glUniform4fv(fogAt.color, 1, glm::value_ptr(area.color));
+    glUniform1f(fogAt.visibility, area.visibility);
+    Draw(*area.mesh, &area.instance, 1);
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glCullFace(GL_BACK);
 }
 
 // ---- translucent objects, farthest first, over everything ----

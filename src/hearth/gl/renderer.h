@@ -3,8 +3,9 @@
 //
 // Flat-shaded: every visible MeshRenderer with its MeshFilter's mesh and colour, the
 // terrain coloured by slope and height (TerrainPaint), lit by the enabled directional
-// lights, the scene's ambient light and the sky; distance fog from RenderSettings; a sky
-// that follows the sky material's day and night tints; translucent renderers last.
+// lights, the scene's ambient light and the sky; distance fog from RenderSettings and the
+// global fog of the shader globals; a sky that follows the sky material's day and night tints;
+// translucent renderers, then fog areas ("Hidden/Nimbo/FogArea" volumes) last.
 // Needs a current GL context; see docs/rendering.md.
 
 #include <memory>
