@@ -8,6 +8,7 @@
 
 #include "app/driver.h"
 #include "app/front_end.h"
+#include "app/icon_render.h"
 #include "app/prefs_inspector.h"
 #include "app/recording.h"
 #include "app/soak.h"
@@ -47,6 +48,8 @@ struct Arguments {
   std::string replay;
   std::string recordSessions;
   bool gles = false;
+  std::string renderIcons;
+  int iconSize = 64;
 };
 
 FrontEndOptions FrontEndFrom(const Arguments& arguments) {
@@ -215,6 +218,14 @@ int RunCommandLine(int argc, char** argv) {
                     ->check(CLI::Range(1, 1000000))
                     ->type_name("N");
   screenshot->excludes(bench);
+  auto* icons = cli.add_option("--render-icons", arguments.renderIcons,
+                               "Draw every item's icon from its model offscreen into DIR (see docs/icons.md)")
+                    ->type_name("DIR");
+  cli.add_option("--icon-size", arguments.iconSize, "Side of the icons --render-icons draws, pixels")
+      ->check(CLI::Range(16, 1024))
+      ->capture_default_str();
+  icons->excludes(screenshot);
+  icons->excludes(bench);
   auto* record = cli.add_option("--record", arguments.record,
                                 "Record the session in the window as a driver script (a new file; see docs/replays.md)")
                      ->type_name("FILE.ews");
@@ -243,7 +254,7 @@ int RunCommandLine(int argc, char** argv) {
   if (!PrepareDataDir(arguments.dataDir)) return kDriverError;
   if (!arguments.recordSessions.empty()) return StoreRecordSessions(arguments);
   if (arguments.headless) {
-    if (!arguments.screenshot.empty() || arguments.benchFrames > 0) {
+    if (!arguments.screenshot.empty() || arguments.benchFrames > 0 || !arguments.renderIcons.empty()) {
       std::cerr << "emberwild: --screenshot and --bench-frames render, so they run without --headless\n";
       return kDriverError;
     }
@@ -274,6 +285,7 @@ int RunCommandLine(int argc, char** argv) {
     std::cerr << "emberwild: --size takes WIDTHxHEIGHT, each 16 to 8192 (e.g. 1280x720)\n";
     return kDriverError;
   }
+  if (!arguments.renderIcons.empty()) return RunRenderIcons(options, arguments.renderIcons, arguments.iconSize);
   if (!arguments.screenshot.empty()) return RefuseDamagedStore(arguments.dataDir) ? kDriverError : RunScreenshot(options);
   if (!arguments.script.empty()) {
     std::cerr << "emberwild: --script runs with --headless or --screenshot\n";

@@ -46,6 +46,7 @@ HEARTH_REGISTER(Camera) {
   fields.Add("depthTextureMode", &Camera::depthTextureMode);
   fields.Add("cullingMask", &Camera::cullingMask);
   fields.Add("clearFlags", &Camera::clearFlags);
+  fields.Add("backgroundColor", &Camera::backgroundColor);
   fields.Add("depth", &Camera::depth);
 }
 

@@ -88,6 +88,9 @@ class Camera : public Behaviour {
   int cullingMask = -1;
   /// What it clears first; `Depth` makes it an overlay, drawn after the main camera.
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  /// What a `SolidColor` camera clears to instead of the sky, alpha included (a picture on
+  /// a clear background clears to alpha 0).
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
   /// Overlays draw in increasing depth.
   float depth = 0;
 

@@ -611,6 +611,8 @@ struct Frame {
   Color zenith;
   Color horizon;
   Camera* camera = nullptr;
+  // A SolidColor main camera: its background instead of the sky.
+  bool solidBackground = false;
   float aspect = 1;
   glm::mat4 viewProjection{1.0f};
   glm::vec3 cameraPosition{0};
@@ -660,6 +662,9 @@ struct Renderer::Impl {
   FrameStats stats;
   // Reused from frame to frame so a steady scene allocates nothing.
   std::map<const GpuMesh*, std::vector<Instance>> batches, pointBatches;
+  // The batches in the order their first object came this frame: drawn by address, the order
+  // (and so which of two touching faces shows) would change from run to run.
+  std::vector<const GpuMesh*> batchOrder, pointBatchOrder;
   std::vector<Translucent> translucent;
   std::vector<GLsizei> chunkCounts;
   std::vector<const void*> chunkOffsets;
@@ -921,7 +926,7 @@ struct Renderer::Impl {
   }
 
   // The passes of a frame, in the order Render runs them.
-  void ClearToSceneLook(World& world, Frame& frame);
+  void ClearToSceneLook(World& world, Frame& frame, const Camera* camera);
   bool PlaceCamera(Frame& frame, Camera* camera, int width, int height);
   void DrawOverlays(World& world, Frame& frame, int width, int height);
   void GatherSunAndSkyLight(World& world, Frame& frame);
@@ -1012,15 +1017,16 @@ void Renderer::Render(World& world, int width, int height) {
   frame.width = width;
   frame.height = height;
   frame.fog = ReadGlobalFog(Shader::Globals(world));
-  r.ClearToSceneLook(world, frame);
-  if (!r.PlaceCamera(frame, Camera::Main(), width, height)) return;
+  Camera* main = Camera::Main();
+  r.ClearToSceneLook(world, frame, main);
+  if (!r.PlaceCamera(frame, main, width, height)) return;
   r.GatherSunAndSkyLight(world, frame);
   r.GatherPointLights(world, frame);
   r.PrepareLitPrograms(frame);
   r.BatchSolids(world, frame);
   r.DrawSolidBatches();
   r.DrawTerrain(world, frame);
-  r.DrawSky(frame);
+  if (!frame.solidBackground) r.DrawSky(frame);
   r.DrawTranslucent();
   r.DrawFogAreas(frame);
   r.GatherParticles(world, frame);
@@ -1033,7 +1039,7 @@ void Renderer::Render(World& world, int width, int height) {
 
 // ---- the look of the scene ----
 
-void Renderer::Impl::ClearToSceneLook(World& world, Frame& frame) {
+void Renderer::Impl::ClearToSceneLook(World& world, Frame& frame, const Camera* camera) {
   // Read, never made: drawing a scene without settings must not add an object to it.
   static const RenderSettings kDefaults;
   const auto* found = static_cast<const RenderSettings*>(world.FindObjectOfType(RenderSettings::StaticType(), true));
@@ -1051,7 +1057,13 @@ void Renderer::Impl::ClearToSceneLook(World& world, Frame& frame) {
   frame.settings = &settings;
   frame.zenith = zenith;
   frame.horizon = horizon;
-  glClearColor(horizon.r, horizon.g, horizon.b, 1);
+  frame.solidBackground = camera != nullptr && camera->clearFlags == CameraClearFlags::SolidColor;
+  if (frame.solidBackground) {
+    const Color& back = camera->backgroundColor;
+    glClearColor(back.r, back.g, back.b, back.a);
+  } else {
+    glClearColor(horizon.r, horizon.g, horizon.b, 1);
+  }
   // ES has only the float form; desktop 3.3 only the double one.
   if (gles)
     glClearDepthf(1.0f);
@@ -1212,6 +1224,8 @@ void Renderer::Impl::BatchSolids(World& world, const Frame& frame) {
   fogAreas.clear();
   for (auto& [mesh, list] : batches) list.clear();
   for (auto& [mesh, list] : pointBatches) list.clear();
+  batchOrder.clear();
+  pointBatchOrder.clear();
   translucent.clear();
   for (Component* component : world.FindObjectsOfType(MeshRenderer::StaticType())) {
     const auto& renderer = static_cast<const MeshRenderer&>(*component);
@@ -1237,19 +1251,25 @@ void Renderer::Impl::BatchSolids(World& world, const Frame& frame) {
       const float distance = glm::length(glm::vec3(model[3]) - frame.cameraPosition);
       translucent.push_back({mesh, MakeInstance(model, color), distance, mesh->indexCount / 3, pointLit});
     } else {
-      (pointLit ? pointBatches : batches)[mesh].push_back(MakeInstance(model, color));
+      std::vector<Instance>& list = (pointLit ? pointBatches : batches)[mesh];
+      if (list.empty()) (pointLit ? pointBatchOrder : batchOrder).push_back(mesh);
+      list.push_back(MakeInstance(model, color));
     }
   }
 }
 
 void Renderer::Impl::DrawSolidBatches() {
   glUseProgram(lit[0]);
-  for (auto& [mesh, list] : batches)
-    if (!list.empty()) Draw(*mesh, list.data(), list.size());
+  for (const GpuMesh* mesh : batchOrder) {
+    const std::vector<Instance>& list = batches[mesh];
+    Draw(*mesh, list.data(), list.size());
+  }
   if (reach.empty()) return;
   glUseProgram(lit[1]);
-  for (auto& [mesh, list] : pointBatches)
-    if (!list.empty()) Draw(*mesh, list.data(), list.size());
+  for (const GpuMesh* mesh : pointBatchOrder) {
+    const std::vector<Instance>& list = pointBatches[mesh];
+    Draw(*mesh, list.data(), list.size());
+  }
 }
 
 void Renderer::Impl::DrawTerrain(World& world, const Frame& frame) {
