@@ -205,7 +205,7 @@ int RunCommandLine(int argc, char** argv) {
                  "Scene to open (default: boot; forest2 for --demo and --bench-frames; with --script, "
                  "loaded before the script runs)")
       ->type_name("NAME");
-  cli.add_flag("--gles", arguments.gles,
+  auto* gles = cli.add_flag("--gles", arguments.gles,
                "Draw on OpenGL ES 3.0, as phones do, instead of desktop OpenGL 3.3 (also EMBERWILD_GLES=1)");
   cli.add_option("--size", arguments.size, "Window or picture size in pixels (default 1280x720)")->type_name("WxH");
   auto* screenshot = cli.add_option("--screenshot", arguments.screenshot, "Render one frame offscreen to a PNG")
@@ -244,7 +244,7 @@ int RunCommandLine(int argc, char** argv) {
                      "or only of those that go wrong (off); stored for the sessions to come")
           ->check(CLI::IsMember({"on", "off"}))
           ->type_name("on|off");
-  for (CLI::Option* other : {script, demo, screenshot, bench, record, replay}) recordSessions->excludes(other);
+  for (CLI::Option* other : {script, demo, screenshot, bench, record, replay, gles}) recordSessions->excludes(other);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

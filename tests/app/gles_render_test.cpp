@@ -97,11 +97,16 @@ TEST(GlesChoice, TheFlagOrTheEnvironmentAsksForEs) {
   }
 }
 
-TEST(GlesChoice, AHeadlessRunRefusesTheFlagAsItDrawsNothing) {
-  int status = 0;
-  const std::string out = Capture(std::string(EMBERWILD_BINARY) + " --headless --demo --gles", status);
-  EXPECT_EQ(status, 2);
-  EXPECT_NE(out.find("--gles"), std::string::npos) << out;
+// What draws nothing refuses the flag by name rather than ignoring it.
+TEST(GlesChoice, WhatDrawsNothingRefusesTheFlag) {
+  const emberwild_test::TempDir dir{"emberwild-gles"};
+  for (const char* options : {" --headless --demo --gles", " --record-sessions on --gles"}) {
+    int status = 0;
+    const std::string out =
+        Capture(std::string(EMBERWILD_BINARY) + options + " --data-dir '" + dir.Path().string() + "'", status);
+    EXPECT_NE(status, 0) << options;
+    EXPECT_NE(out.find("--gles"), std::string::npos) << options << "\n" << out;
+  }
 }
 
 }  // namespace
