@@ -645,10 +645,12 @@ struct Renderer::Impl {
   GLuint fogArea = 0;
   FogAreaLocations fogAt{};
   std::vector<FogAreaDraw> fogAreas;
-  // The scene's depth for the fog areas, copied after the solid pass; off when the context
-  // cannot copy it (OpenGL ES), the areas then fog what lies behind them only.
-  GLuint depthTexture = 0;
+  // The scene's depth for the fog areas, copied after the solid pass (on ES by a blit into
+  // `depthFramebuffer`); off when the context cannot copy it, the areas then fog what lies
+  // behind them only.
+  GLuint depthTexture = 0, depthFramebuffer = 0;
   int depthWidth = 0, depthHeight = 0;
+  GLint depthSource = -1;
   bool depthCopyFailed = false;
   int frameWidth = 1, frameHeight = 1;
   // The point lights' spheres of this frame, (position, range).
@@ -685,6 +687,7 @@ struct Renderer::Impl {
     if (sky != 0) glDeleteProgram(sky);
     if (fogArea != 0) glDeleteProgram(fogArea);
     if (depthTexture != 0) glDeleteTextures(1, &depthTexture);
+    if (depthFramebuffer != 0) glDeleteFramebuffers(1, &depthFramebuffer);
     if (particle != 0) glDeleteProgram(particle);
     if (particleBuffer != 0) glDeleteBuffers(1, &particleBuffer);
     if (particleVao != 0) glDeleteVertexArrays(1, &particleVao);
@@ -938,6 +941,7 @@ struct Renderer::Impl {
   void DrawSky(const Frame& frame);
   void DrawTranslucent();
   bool CopySceneDepth();
+  bool BlitSceneDepth();
   void DrawFogAreas(const Frame& frame);
   void GatherParticles(World& world, const Frame& frame);
   void DrawParticleLayers(const Frame& frame);
@@ -1330,7 +1334,8 @@ void Renderer::Impl::DrawSky(const Frame& frame) {
 // ---- fog areas over the scene, farthest first ----
 
 bool Renderer::Impl::CopySceneDepth() {
-  if (gles || depthCopyFailed) return false;
+  if (depthCopyFailed) return false;
+  if (gles) return BlitSceneDepth();
   glActiveTexture(GL_TEXTURE0);
   if (depthTexture == 0) glGenTextures(1, &depthTexture);
   glBindTexture(GL_TEXTURE_2D, depthTexture);
@@ -1348,6 +1353,71 @@ bool Renderer::Impl::CopySceneDepth() {
   }
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, frameWidth, frameHeight);
   // A framebuffer whose depth cannot be copied (multisampled, say) is tried once.
+  if (glGetError() != GL_NO_ERROR) depthCopyFailed = true;
+  return !depthCopyFailed;
+}
+
+// ES 3.0 copies no depth into a texture, but blits it into a framebuffer whose depth texture
+// has the drawn framebuffer's own depth format.
+bool Renderer::Impl::BlitSceneDepth() {
+  GLint draw = 0, read = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glActiveTexture(GL_TEXTURE0);
+  if (depthTexture == 0) glGenTextures(1, &depthTexture);
+  if (depthFramebuffer == 0) glGenFramebuffers(1, &depthFramebuffer);
+  glBindTexture(GL_TEXTURE_2D, depthTexture);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (depthWidth != frameWidth || depthHeight != frameHeight || depthSource != draw) {
+    GLint depthBits = 0, stencilBits = 0, type = GL_UNSIGNED_NORMALIZED;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
+    // The window's own buffers are named GL_DEPTH and GL_STENCIL, a framebuffer object's attachments.
+    const GLenum depthName = draw == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    const GLenum stencilName = draw == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, depthName, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, depthName, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+                                          &type);
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, stencilName, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    // An attachment that is not there answers with an error; it counts as none.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (stencilBits > 0 && type == GL_FLOAT)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH32F_STENCIL8, frameWidth, frameHeight, 0, GL_DEPTH_STENCIL,
+                   GL_FLOAT_32_UNSIGNED_INT_24_8_REV, nullptr);
+    else if (stencilBits > 0)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, frameWidth, frameHeight, 0, GL_DEPTH_STENCIL,
+                   GL_UNSIGNED_INT_24_8, nullptr);
+    else if (type == GL_FLOAT)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, frameWidth, frameHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                   nullptr);
+    else if (depthBits <= 16)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, frameWidth, frameHeight, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, frameWidth, frameHeight, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, stencilBits > 0 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                           GL_TEXTURE_2D, depthTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    depthWidth = frameWidth;
+    depthHeight = frameHeight;
+    depthSource = draw;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFramebuffer);
+  glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  // Formats that do not agree after all (a multisampled window, say) are tried once.
   if (glGetError() != GL_NO_ERROR) depthCopyFailed = true;
   return !depthCopyFailed;
 }
