@@ -164,9 +164,10 @@ def cannibal(name="Cannibal", loot=BODY_LOOT, corpse_time=30, hit_damage=25):
 # The snow is harder than the forest, whose groups tools/make_forest.py lays out with the rest
 # of its map.
 GROUPS = {
-    "snow": [("Pass", [12, 2, 45], "AtNight", 4, 10, 30),
-             ("Hollow", [60, 2, -60], "AtNight", 3, 10, 40),
-             ("Camp", [-42, 2, -60], "AllDay", 2, 8, 60)],
+    # The snow's, in the world: its map stands moved by (-12, -82) (tools/make_snow_level.py).
+    "snow": [("Pass", [0, 2, -37], "AtNight", 4, 10, 30),
+             ("Hollow", [48, 2, -142], "AtNight", 3, 10, 40),
+             ("Camp", [-54, 2, -142], "AllDay", 2, 8, 60)],
 }
 
 

@@ -11,8 +11,8 @@ the scene that this tool does not name (the canvas, the stations, the creature g
 tools/make_creatures.py, the fog) are kept as they are. Everything standing on the ground
 carries a TerrainSnap, so only x and z are chosen here.
 
-The level, in world units (the terrain spans x -188..212 and z -208..192; the player starts
-at the camp, 12, -8):
+The level, in the layout's units (the terrain spans x -188..212 and z -208..192; the player
+starts at the camp, 12, -8; add OFFSET for the world's):
   camp      the start: three spawn points, the stations, a crate with what the first tools
             and the building plan need, four plain rocks and a ring of pines.
   lake      the frozen lake at -15, -75: an ice hole near its middle, the level's only
@@ -30,9 +30,17 @@ import random
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "content")
 SCENE = os.path.join(CONTENT, "scenes", "snow.json")
+# The map is laid out below with the camp at (12, -8), where the terrain's flat middle lies, and
+# the whole of it stands moved by OFFSET in the world. A creature that starts patrolling walks
+# first to the world's zero point: moved so, that point is a ridge 90 units north of the camp,
+# beyond the pass, and no group's way there comes within 28 units of the camp (at (12, -8) the
+# four of the pass walked through the camp within half a minute of every arrival).
+OFFSET = (-12.0, -82.0)
 TERRAIN_ORIGIN = (-188.0, -208.0)
 TERRAIN_SIZE = 400.0
 START = (12.0, -8.0)
+# The stations of the camp: (scene object, x, z).
+STATIONS = [("Furnace", 3.0, -12.0), ("Campfire", 8.0, -16.0), ("Anvil", 14.0, -12.0)]
 # The frozen lake fills the basin south-west of the camp: centre, half width (the ice is an
 # ellipse 0.7 as deep) and the ice's height, above the basin's floor and below its rim, so the
 # shore is where the snow rises through it. tools/make_scenery.py keeps its trees off it.
@@ -132,8 +140,13 @@ SPAWN_POINTS = [(0.0, -6.0), (-8.0, 0.0), (6.0, -8.0)]
 CAMP_ROCKS = [(6.0, 3.0), (9.0, -4.0), (-8.0, 6.0), (12.0, 9.0)]
 
 
+def world(x, y, z):
+    """A point of the layout where the world has it."""
+    return [round(x + OFFSET[0], 2), y, round(z + OFFSET[1], 2)]
+
+
 def ground_object(name, template, position, yaw=0.0, scale=None):
-    transform = {"position": [round(position[0], 2), 0, round(position[1], 2)], "euler": [0, round(yaw, 1), 0]}
+    transform = {"position": world(position[0], 0, position[1]), "euler": [0, round(yaw, 1), 0]}
     if scale:
         transform["scale"] = scale
     return {"name": name, "template": template, "transform": transform}
@@ -166,7 +179,7 @@ def scatter(rng, center, radius, count, taken, spacing, keep_out=None):
 def frozen_lake():
     """Ice over the basin that the player walks on; the snow of the shore rises through it."""
     size = [LAKE[2] * 2, 0.1, round(LAKE[2] * 1.4, 2)]
-    return {"name": "Frozen Lake", "transform": {"position": [LAKE[0], ICE_LEVEL - 0.05, LAKE[1]]},
+    return {"name": "Frozen Lake", "transform": {"position": world(LAKE[0], ICE_LEVEL - 0.05, LAKE[1])},
             "components": [{"type": "SurfaceTag", "m_Surface": "Stone"},
                            {"type": "MeshFilter", "m_Shape": "Cylinder", "m_Size": size, "m_Segments": 18},
                            {"type": "MeshRenderer", "m_Color": [0.72, 0.84, 0.9, 1], "m_CastShadows": False},
@@ -175,10 +188,10 @@ def frozen_lake():
 
 def level_objects(rng):
     objects = []
-    taken = [START] + SPAWN_POINTS + [c[1] for c in CRATES] + [(4.0, 6.0), (-4.0, 6.0), (14.0, -12.0)]
+    taken = [START] + SPAWN_POINTS + [c[1] for c in CRATES] + [(x, z) for _, x, z in STATIONS]
     for i, (x, z) in enumerate(SPAWN_POINTS):
         objects.append({"name": "Spawn Point %d" % i, "tag": "Spawn Point",
-                        "transform": {"position": [x, 1.05, z]}})
+                        "transform": {"position": world(x, 1.05, z)}})
     rocks = list(CAMP_ROCKS)
     # A few plain rocks on the way to the lake and up the pass.
     rocks += scatter(rng, (0.0, -40.0), 10, 3, taken + rocks, 5)
@@ -193,7 +206,7 @@ def level_objects(rng):
                                      [size, size, size]))
     objects.append(frozen_lake())
     objects.append({"name": "Ice Hole", "template": "World/IceHole",
-                    "transform": {"position": [LAKE[0] + 4.0, ICE_LEVEL + 0.01, LAKE[1] + 1.0]}})
+                    "transform": {"position": world(LAKE[0] + 4.0, ICE_LEVEL + 0.01, LAKE[1] + 1.0)}})
     for name, point, yaw, contents in CRATES:
         crate = ground_object("Supply Crate " + name, "World/SupplyCrate", point, yaw)
         crate["overrides"] = {"LootObject": {"m_Capacity": 8, "m_InitialItems": contents}}
@@ -282,8 +295,16 @@ def main():
         if o["name"] == "Tree Manager":
             o["components"][0]["m_TreeCreators"] = [
                 {"m_PrototypeIndex": i, "m_MineableTree": "World/Mineable%sSnow" % kind} for i, kind in enumerate(TREE_KINDS)]
+        if o["name"] == "Terrain":
+            o["transform"] = {"position": world(TERRAIN_ORIGIN[0], 0, TERRAIN_ORIGIN[1])}
+        if o["name"] == "Scenery":
+            o["transform"] = {"position": world(0, 0, 0)}
         if o["name"] == "Player":
             o.setdefault("overrides", {})["PlayerVitals"] = COLD_VITALS
+            o["transform"]["position"] = world(START[0], 1, START[1])
+        for name, x, z in STATIONS:
+            if o["name"] == name:
+                o["transform"]["position"] = world(x, 1, z)
     with open(SCENE, "w") as out:
         out.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 

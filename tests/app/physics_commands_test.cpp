@@ -61,7 +61,7 @@ TEST_F(PhysicsCommands, LevelsStartThePlayerStandingOnTheirTerrain) {
     const char* scene;
     hearth::Vector3 start;
   };
-  for (const Case& c : {Case{"forest2", {0, 1, 0}}, Case{"snow", {12, 1, -8}}}) {
+  for (const Case& c : {Case{"forest2", {0, 1, 0}}, Case{"snow", {0, 1, -90}}}) {
     SCOPED_TRACE(c.scene);
     Load(c.scene);
     std::vector<float> landings;
