@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the snow level's map: its trees, rocks and ore, the frozen lake's ice hole, the
-supply crates, the spawn points and the colder needs, into content/scenes/snow.json, and the
+supply crates and the spawn points, into content/scenes/snow.json, and the
 templates only the snow uses (content/templates/World/MineableOreRock.json, IceHole.json,
 SupplyCrate.json, and the snowy choppable trees MineablePineSnow.json and MineableFirSnow.json).
 
@@ -247,12 +247,6 @@ def tree_instances(rng, taken):
     return instances
 
 
-# Cold: hunger drains half as fast again as in the forest (the body burns more to keep warm);
-# thirst as there. Every other vital keeps the player template's values.
-COLD_VITALS = {"m_ThirstDepletion": {"m_DepletionRate": 1, "m_Damage": 3, "m_DamagePeriod": 3},
-               "m_HungerDepletion": {"m_DepletionRate": 1.5, "m_Damage": 3, "m_DamagePeriod": 3}}
-
-
 def snowy_tree(kind):
     """The choppable pine or fir of the forest with the snow's colours on its crown."""
     with open(os.path.join(CONTENT, "templates", "World", "Mineable%s.json" % kind)) as source:
@@ -300,7 +294,7 @@ def main():
         if o["name"] == "Scenery":
             o["transform"] = {"position": world(0, 0, 0)}
         if o["name"] == "Player":
-            o.setdefault("overrides", {})["PlayerVitals"] = COLD_VITALS
+            o.get("overrides", {}).pop("PlayerVitals", None)
             o["transform"]["position"] = world(START[0], 1, START[1])
         for name, x, z in STATIONS:
             if o["name"] == name:
