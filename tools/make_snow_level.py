@@ -296,6 +296,9 @@ def main():
         if o["name"] == "Player":
             o.get("overrides", {}).pop("PlayerVitals", None)
             o["transform"]["position"] = world(START[0], 1, START[1])
+        if o["name"] == "Valley Fog":
+            # The fog area over the frozen lake's valley goes where the lake is.
+            o["transform"]["position"] = world(LAKE[0], o["transform"]["position"][1], LAKE[1])
         for name, x, z in STATIONS:
             if o["name"] == name:
                 o["transform"]["position"] = world(x, 1, z)
