@@ -1,10 +1,12 @@
 #include "framework/message_displayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "hearth/field_codec.h"
 #include "hearth/log.h"
 #include "hearth/time.h"
+#include "hearth/ui_rect_transform.h"
 #include "hearth/world.h"
 
 namespace Emberwild {
@@ -36,8 +38,10 @@ void MessageDisplayer::PushMessage(const std::string& message, hearth::Color col
   line.text->m_LineHeight = lineHeight;
   line.group->m_Alpha = std::clamp(color.a, 0.0f, 1.0f);
   line.shownAt = hearth::Time::NowAsDouble();
+  line.lineHeight = std::isfinite(lineHeight) ? std::clamp(lineHeight, 0.0f, 4.0f) : 1.0f;
   DropGone();
   m_Lines.push_back(line);
+  Stack();
 }
 
 std::vector<MessageLine> MessageDisplayer::Lines() const {
@@ -60,6 +64,7 @@ void MessageDisplayer::Update() {
     if (line.group->m_Alpha <= 0) hearth::Destroy(line.object.Get());
   }
   DropGone();
+  Stack();
 }
 
 // ---------------------------------------------------------------- helpers
@@ -71,6 +76,33 @@ bool MessageDisplayer::CanPush() {
     hearth::Log::Warning("[MessageDisplayer] - The message template with a Text is not set; messages are not shown.");
   }
   return false;
+}
+
+// Copies of one template would all sit at its place, drawn over each other: each line gets its
+// own row instead, laid from the bottom of the list upwards, newest first. A line destroyed this
+// frame still holds its row until it is gone, so the others do not jump under a fading one.
+void MessageDisplayer::Stack() {
+  const hearth::Transform* container = m_Container ? m_Container.Get() : &GetTransform();
+  auto* list = container->GetGameObject().GetComponent<hearth::RectTransform>();
+  if (list == nullptr) return;
+  const float room = list->Size().y;
+  float bottom = 0;
+  for (auto line = m_Lines.rbegin(); line != m_Lines.rend(); ++line) {
+    if (!line->object || !line->text) continue;
+    auto* rect = line->object->GetComponent<hearth::RectTransform>();
+    if (rect == nullptr) continue;
+    const float templateHeight = m_MessageTemplate && m_MessageTemplate->GetComponent<hearth::RectTransform>()
+                                     ? m_MessageTemplate->GetComponent<hearth::RectTransform>()->SizeDelta().y
+                                     : rect->SizeDelta().y;
+    const float height = std::max(templateHeight, 1.0f) * std::max(line->lineHeight, 0.25f);
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 0});
+    rect->SetPivot({0, 0});
+    rect->SetSizeDelta({0, height});
+    rect->SetAnchoredPosition({0, bottom});
+    line->text->SetEnabled(bottom + height <= room + 0.5f);
+    bottom += height;
+  }
 }
 
 void MessageDisplayer::DropGone() {

@@ -19,7 +19,9 @@ struct MessageLine {
   float alpha = 1;
 };
 
-/// Shows messages as lines that stay a while, then fade out and disappear.
+/// Shows messages as lines that stay a while, then fade out and disappear. On a widget list the
+/// lines stack from the list's bottom up, the newest lowest, each as tall as the template's line
+/// times its line height; lines the list has no room for are hidden until older ones go.
 class MessageDisplayer : public SingletonBehaviour<MessageDisplayer> {
   HEARTH_TYPE(MessageDisplayer, hearth::Behaviour)
  public:
@@ -49,9 +51,11 @@ class MessageDisplayer : public SingletonBehaviour<MessageDisplayer> {
     hearth::Ref<hearth::Text> text;
     hearth::Ref<hearth::CanvasGroup> group;
     double shownAt = 0;
+    float lineHeight = 1;
   };
   bool CanPush();
   void DropGone();
+  void Stack();
 
   std::vector<Line> m_Lines;
   bool m_ReportedMissing = false;

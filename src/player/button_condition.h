@@ -19,6 +19,7 @@ enum class ButtonWhen {
   SettingHidden,
   GuideShown,       ///< the guide panel (`zhiyin`)
   GuideHidden,
+  ViewFree,         ///< the inventory is closed and the view is not locked (no window or wheel takes the screen)
 };
 
 }  // namespace Emberwild
@@ -31,7 +32,7 @@ struct EnumNames<Emberwild::ButtonWhen> {
     static constexpr std::pair<const char*, int> names[] = {
         {"Always", 0},        {"InventoryOpen", 1}, {"InventoryClosed", 2}, {"Building", 3},
         {"Placing", 4},       {"GameTaskShown", 5}, {"GameTaskHidden", 6},  {"SettingShown", 7},
-        {"SettingHidden", 8}, {"GuideShown", 9},    {"GuideHidden", 10}};
+        {"SettingHidden", 8}, {"GuideShown", 9},    {"GuideHidden", 10},     {"ViewFree", 11}};
     return names;
   }
 };

@@ -39,6 +39,7 @@ bool PlayerInputButtons::Holds(ButtonWhen when) {
     case ButtonWhen::SettingHidden: return PanelIs(&PlayerInputHandler::Setting, false);
     case ButtonWhen::GuideShown: return PanelIs(&PlayerInputHandler::zhiyin, true);
     case ButtonWhen::GuideHidden: return PanelIs(&PlayerInputHandler::zhiyin, false);
+    case ButtonWhen::ViewFree: return inventoryClosed && (player == nullptr || !player->ViewLocked.Get());
   }
   return true;
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "hearth/log.h"
+#include "hearth/ui_canvas.h"
+#include "hearth/ui_rect_transform.h"
 #include "hearth/world.h"
 
 namespace Emberwild {
@@ -124,6 +126,58 @@ TEST_F(MessageDisplayerTest, LinesGoUnderTheContainerWhenOneIsSet) {
   ASSERT_EQ(panel.GetTransform().ChildCount(), 1);
   EXPECT_TRUE(panel.GetTransform().GetChild(0)->GetGameObject().ActiveSelf());
   EXPECT_EQ(list.GetTransform().ChildCount(), 1);
+}
+
+// On a widget list, lines take rows from the bottom up, newest lowest; a taller line takes a
+// taller row, and lines past the list's top are hidden until older ones leave.
+TEST_F(MessageDisplayerTest, OnAWidgetListLinesStackFromTheBottomInsteadOfOverprinting) {
+  hearth::GameObject& canvasObject = world.CreateGameObject("Canvas");
+  canvasObject.AddComponent<hearth::Canvas>()->SetReferenceResolution({0, 0});
+  list.GetTransform().SetParent(&canvasObject.GetTransform(), false);
+  auto* listRect = list.AddComponent<hearth::RectTransform>();
+  listRect->SetAnchorMin({0, 0});
+  listRect->SetAnchorMax({0, 0});
+  listRect->SetPivot({0, 0});
+  listRect->SetAnchoredPosition({20, 100});
+  listRect->SetSizeDelta({300, 100});
+  line.AddComponent<hearth::RectTransform>()->SetSizeDelta({300, 30});
+
+  displayer->PushMessage("thirsty");
+  displayer->PushMessage("hungry", hearth::Color::Clear(), 1.5f);
+  displayer->PushMessage("cold");
+  displayer->PushMessage("tired");
+  struct Row {
+    const char* text;
+    float bottom, height;
+    bool shown;
+  } rows[] = {
+      {"tired", 100, 30, true}, {"cold", 130, 30, true}, {"hungry", 160, 45, false}, {"thirsty", 205, 30, false}};
+  for (const Row& row : rows) {
+    hearth::GameObject* found = nullptr;
+    for (hearth::Transform* child : list.GetTransform().Children())
+      if (child->GetGameObject().ActiveSelf() && child->GetComponentInChildren<hearth::Text>()->m_Text == row.text)
+        found = &child->GetGameObject();
+    ASSERT_NE(found, nullptr) << row.text;
+    const hearth::Rect rect = found->GetComponent<hearth::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(rect.x, 20, 1e-3) << row.text;
+    EXPECT_NEAR(rect.width, 300, 1e-3) << row.text;
+    EXPECT_NEAR(rect.y, row.bottom, 1e-3) << row.text;
+    EXPECT_NEAR(rect.height, row.height, 1e-3) << row.text;
+    EXPECT_EQ(found->GetComponentInChildren<hearth::Text>()->IsEnabled(), row.shown) << row.text;
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"thirsty", "hungry", "cold", "tired"}));
+
+  // The first three fade out together; the newest then stands alone at the bottom.
+  Run(1);
+  displayer->PushMessage("rested");
+  Run(5.5);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"rested"}));
+  for (hearth::Transform* child : list.GetTransform().Children()) {
+    if (!child->GetGameObject().ActiveSelf() || child->GetComponentInChildren<hearth::Text>()->m_Text != "rested")
+      continue;
+    EXPECT_NEAR(child->GetComponent<hearth::RectTransform>()->ScreenRect().y, 100, 1e-3);
+    EXPECT_TRUE(child->GetComponentInChildren<hearth::Text>()->IsEnabled());
+  }
 }
 
 TEST_F(MessageDisplayerTest, WithoutATemplateItWarnsOnceAndShowsNothing) {

@@ -111,6 +111,23 @@ TEST_F(PlayerInputButtonsTest, EachConditionalButtonShowsOnlyWhileItsConditionHo
   EXPECT_TRUE(taskHidden.ActiveSelf());
 }
 
+// The stick and the action buttons give way while the view is locked (the building wheel takes
+// the screen), so they never lie under it; they come back when the view is free.
+TEST_F(PlayerInputButtonsTest, TheFreeViewButtonsHideWhileTheViewIsLocked) {
+  hearth::GameObject& stick = Button("Joystick", ButtonWhen::ViewFree);
+  hearth::GameObject& build = Button("Build", ButtonWhen::Always);
+  const struct {
+    bool locked;
+    bool shown;
+  } frames[] = {{false, true}, {true, false}, {false, true}};
+  for (const auto& frame : frames) {
+    hub->ViewLocked.Set(frame.locked);
+    Step();
+    EXPECT_EQ(stick.ActiveSelf(), frame.shown) << (frame.locked ? "locked" : "free");
+    EXPECT_TRUE(build.ActiveSelf());
+  }
+}
+
 TEST_F(PlayerInputButtonsTest, TheNewButtonsReachTheirHandlers) {
   Step();
   const hearth::TypeInfo& type = PlayerInputButtons::StaticType();
