@@ -130,6 +130,7 @@ void WriteInput(hearth::World&, nlohmann::json& section) {
   section["cursorLocked"] = hearth::Input::CursorLocked();
   section["mousePresent"] = hearth::Input::MousePresent();
   section["touchSeen"] = hearth::Input::TouchSeen();
+  section["lastInputTouch"] = hearth::Input::LastInputWasTouch();
   nlohmann::json keys = nlohmann::json::array();
   for (int i = 1; i < static_cast<int>(hearth::KeyCode::Count); ++i)
     if (hearth::Input::GetKey(static_cast<hearth::KeyCode>(i))) keys.push_back(hearth::KeyCodeName(static_cast<hearth::KeyCode>(i)));

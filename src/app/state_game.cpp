@@ -50,7 +50,8 @@ void WriteMessages(hearth::World&, nlohmann::json& section) {
   nlohmann::json lines = nlohmann::json::array();
   if (Emberwild::MessageDisplayer* displayer = Emberwild::MessageDisplayer::Instance()) {
     for (const Emberwild::MessageLine& line : displayer->Lines())
-      lines.push_back({{"text", line.text}, {"color", Json(line.color)}, {"alpha", line.alpha}});
+      lines.push_back(
+          {{"text", line.text}, {"color", Json(line.color)}, {"alpha", line.alpha}, {"lineHeight", line.lineHeight}});
   }
   section["lines"] = lines;
 }

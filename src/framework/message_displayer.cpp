@@ -35,10 +35,11 @@ void MessageDisplayer::PushMessage(const std::string& message, hearth::Color col
   if (!line.group) line.group = object->AddComponent<hearth::CanvasGroup>();
   line.text->m_Text = message;
   line.text->m_Color = hearth::Color(color.r, color.g, color.b, 1);
-  line.text->m_LineHeight = lineHeight;
+  // The height is the row's, not the label's line spacing (a multiple of its font size): a
+  // two-line message pushed with 48 would otherwise draw its second line far off the screen.
   line.group->m_Alpha = std::clamp(color.a, 0.0f, 1.0f);
   line.shownAt = hearth::Time::NowAsDouble();
-  line.lineHeight = std::isfinite(lineHeight) ? std::clamp(lineHeight, 0.0f, 4.0f) : 1.0f;
+  line.lineHeight = RowHeight(lineHeight);
   DropGone();
   m_Lines.push_back(line);
   Stack();
@@ -48,7 +49,7 @@ std::vector<MessageLine> MessageDisplayer::Lines() const {
   std::vector<MessageLine> lines;
   for (const Line& line : m_Lines) {
     if (!line.object || !line.text || !line.group) continue;
-    lines.push_back({line.text->m_Text, line.text->m_Color, line.group->m_Alpha});
+    lines.push_back({line.text->m_Text, line.text->m_Color, line.group->m_Alpha, line.lineHeight});
   }
   return lines;
 }
@@ -78,6 +79,14 @@ bool MessageDisplayer::CanPush() {
   return false;
 }
 
+float MessageDisplayer::RowHeight(float asked) const {
+  constexpr float kTallest = 400;
+  if (std::isfinite(asked) && asked > 0) return std::min(asked, kTallest);
+  const hearth::RectTransform* own =
+      m_MessageTemplate ? m_MessageTemplate->GetComponent<hearth::RectTransform>() : nullptr;
+  return own != nullptr ? std::clamp(own->SizeDelta().y, 1.0f, kTallest) : 30.0f;
+}
+
 // Copies of one template would all sit at its place, drawn over each other: each line gets its
 // own row instead, laid from the bottom of the list upwards, newest first. A line destroyed this
 // frame still holds its row until it is gone, so the others do not jump under a fading one.
@@ -91,10 +100,7 @@ void MessageDisplayer::Stack() {
     if (!line->object || !line->text) continue;
     auto* rect = line->object->GetComponent<hearth::RectTransform>();
     if (rect == nullptr) continue;
-    const float templateHeight = m_MessageTemplate && m_MessageTemplate->GetComponent<hearth::RectTransform>()
-                                     ? m_MessageTemplate->GetComponent<hearth::RectTransform>()->SizeDelta().y
-                                     : rect->SizeDelta().y;
-    const float height = std::max(templateHeight, 1.0f) * std::max(line->lineHeight, 0.25f);
+    const float height = line->lineHeight;
     rect->SetAnchorMin({0, 0});
     rect->SetAnchorMax({1, 0});
     rect->SetPivot({0, 0});

@@ -17,11 +17,13 @@ struct MessageLine {
   std::string text;
   hearth::Color color;
   float alpha = 1;
+  /// The height of its row in the list, in the list's units.
+  float lineHeight = 0;
 };
 
 /// Shows messages as lines that stay a while, then fade out and disappear. On a widget list the
-/// lines stack from the list's bottom up, the newest lowest, each as tall as the template's line
-/// times its line height; lines the list has no room for are hidden until older ones go.
+/// lines stack from the list's bottom up, the newest lowest, each row as tall as its line height;
+/// lines the list has no room for are hidden until older ones go.
 class MessageDisplayer : public SingletonBehaviour<MessageDisplayer> {
   HEARTH_TYPE(MessageDisplayer, hearth::Behaviour)
  public:
@@ -37,8 +39,10 @@ class MessageDisplayer : public SingletonBehaviour<MessageDisplayer> {
   float m_FadeSpeed = 0.3f;
 
   /// Adds a line at the end: the colour's rgb at full opacity, the whole line at the colour's alpha.
-  /// Transparent black (all zero) stands for the base colour.
-  void PushMessage(const std::string& message, hearth::Color color = hearth::Color::Clear(), float lineHeight = 1);
+  /// Transparent black (all zero) stands for the base colour. `lineHeight` is the height of the
+  /// line's row in the list (a two-line message asks for a taller one); 0, a negative height or
+  /// one that is no number gives the template's own height, and more than 400 is taken as 400.
+  void PushMessage(const std::string& message, hearth::Color color = hearth::Color::Clear(), float lineHeight = 0);
   /// The lines on screen, oldest first.
   std::vector<MessageLine> Lines() const;
 
@@ -56,6 +60,7 @@ class MessageDisplayer : public SingletonBehaviour<MessageDisplayer> {
   bool CanPush();
   void DropGone();
   void Stack();
+  float RowHeight(float asked) const;
 
   std::vector<Line> m_Lines;
   bool m_ReportedMissing = false;

@@ -66,6 +66,7 @@ struct State {
   bool multiTouch = true;
   bool mousePresent = false;
   bool touchSeen = false;
+  bool lastInputTouch = false;
   bool cursorLocked = false;
   std::optional<InputMap> map;
   bool mapSetByHand = false;
@@ -77,6 +78,16 @@ struct State {
 State& S() {
   static State state;
   return state;
+}
+
+// Keys, the mouse and its wheel say the player is at a desk, unless a finger is on the screen
+// meanwhile (a thumb on the stick while the other hand types).
+void DeskInput() {
+  State& s = S();
+  if (!s.lastInputTouch) return;
+  for (const TouchState& touch : s.touches)
+    if (touch.endedFrame == kNever) return;
+  s.lastInputTouch = false;
 }
 
 // The frame being run (or, between frames, the one last run).
@@ -359,6 +370,7 @@ void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
 bool Input::MousePresent() { return S().mousePresent; }
 void Input::SetMousePresent(bool present) { S().mousePresent = present; }
 bool Input::TouchSeen() { return S().touchSeen; }
+bool Input::LastInputWasTouch() { return S().lastInputTouch; }
 
 // ---------------------------------------------------------------- named buttons and axes
 
@@ -456,6 +468,7 @@ void Input::SetKey(KeyCode key, bool down) {
   state.held = down;
   (down ? state.downFrame : state.upFrame) = FeedFrame();
   if (down) S().anyDownFrame = FeedFrame();
+  if (down) DeskInput();
 }
 
 void Input::MoveMouseTo(Vector2 position) {
@@ -468,9 +481,13 @@ void Input::MoveMouseTo(Vector2 position) {
 void Input::MoveMouseBy(Vector2 delta) {
   AddAxisDelta(DeviceAxes::kMouseX, delta.x);
   AddAxisDelta(DeviceAxes::kMouseY, delta.y);
+  if (delta.x != 0 || delta.y != 0) DeskInput();
 }
 
-void Input::Scroll(float steps) { AddAxisDelta(DeviceAxes::kMouseScroll, steps); }
+void Input::Scroll(float steps) {
+  AddAxisDelta(DeviceAxes::kMouseScroll, steps);
+  if (steps != 0) DeskInput();
+}
 
 void Input::AddText(std::string_view utf8) {
   State& s = S();
@@ -501,6 +518,7 @@ void Input::TouchDown(int fingerId, Vector2 position, bool pointer) {
   touch.pointer = pointer;
   S().touches.push_back(touch);
   S().touchSeen = true;
+  S().lastInputTouch = true;
 }
 
 void Input::TouchMove(int fingerId, Vector2 position) {

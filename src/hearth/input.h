@@ -140,6 +140,9 @@ class Input {
   static void SetMousePresent(bool present);
   /// Whether any finger has touched the screen since the start (or the last Reset).
   static bool TouchSeen();
+  /// Whether the player's last input was a finger: true from a touch until a key press, a mouse
+  /// movement or a wheel step made while no finger is on the screen.
+  static bool LastInputWasTouch();
 
   // ---- reading: the named buttons and axes of the mapping ----
   /// A named axis; 0 for a name the mapping lacks (logged once per name).

@@ -44,7 +44,9 @@ bool PlayerInputButtons::Holds(ButtonWhen when) {
   return true;
 }
 
-bool PlayerInputButtons::TouchControlsShown() { return !hearth::Input::MousePresent() || hearth::Input::TouchSeen(); }
+bool PlayerInputButtons::TouchControlsShown() {
+  return !hearth::Input::MousePresent() || hearth::Input::LastInputWasTouch();
+}
 
 void PlayerInputButtons::Update() {
   const bool shown = TouchControlsShown();

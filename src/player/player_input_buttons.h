@@ -24,7 +24,8 @@ class PlayerInputButtons : public hearth::Behaviour {
 
   /// Whether the condition holds now.
   static bool Holds(ButtonWhen when);
-  /// Whether the touch controls show: no mouse, or a finger has touched the screen.
+  /// Whether the touch controls show: no mouse, or the last input was a finger (keys, the mouse
+  /// or its wheel used with no finger down hide them again).
   static bool TouchControlsShown();
 
   /// The on-screen attack button: while it is held down the held weapon attacks continuously

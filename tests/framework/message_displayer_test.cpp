@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,13 +106,15 @@ TEST_F(MessageDisplayerTest, AnInvisibleLineIsDestroyedWhenItsDelayEnds) {
 TEST_F(MessageDisplayerTest, LinesAreAddedLastAndLeaveInTheOrderTheyCame) {
   displayer->PushMessage("first");
   Run(1);
-  displayer->PushMessage("second", hearth::Color::Clear(), 1.5f);
+  displayer->PushMessage("second", hearth::Color::Clear(), 48);
   displayer->PushMessage("third");
   EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "second", "third"}));
   const hearth::Transform& container = list.GetTransform();
   ASSERT_EQ(container.ChildCount(), 4);
   EXPECT_EQ(container.GetChild(2)->GetComponentInChildren<hearth::Text>()->m_Text, "second");
-  EXPECT_EQ(container.GetChild(2)->GetComponentInChildren<hearth::Text>()->m_LineHeight, 1.5f);
+  EXPECT_EQ(displayer->Lines()[1].lineHeight, 48);
+  // The height is the row's: the label keeps its own line spacing.
+  EXPECT_EQ(container.GetChild(2)->GetComponentInChildren<hearth::Text>()->m_LineHeight, 1);
 
   Run(5.5);  // first: 6.5 s old, gone; the others: 5.5 s old, fading
   EXPECT_EQ(Texts(), (std::vector<std::string>{"second", "third"}));
@@ -128,8 +131,9 @@ TEST_F(MessageDisplayerTest, LinesGoUnderTheContainerWhenOneIsSet) {
   EXPECT_EQ(list.GetTransform().ChildCount(), 1);
 }
 
-// On a widget list, lines take rows from the bottom up, newest lowest; a taller line takes a
-// taller row, and lines past the list's top are hidden until older ones leave.
+// On a widget list, lines take rows from the bottom up, newest lowest; a taller line height takes
+// a taller row (no height, or one that is no number, the template's), and lines past the list's
+// top are hidden until older ones leave.
 TEST_F(MessageDisplayerTest, OnAWidgetListLinesStackFromTheBottomInsteadOfOverprinting) {
   hearth::GameObject& canvasObject = world.CreateGameObject("Canvas");
   canvasObject.AddComponent<hearth::Canvas>()->SetReferenceResolution({0, 0});
@@ -142,9 +146,9 @@ TEST_F(MessageDisplayerTest, OnAWidgetListLinesStackFromTheBottomInsteadOfOverpr
   listRect->SetSizeDelta({300, 100});
   line.AddComponent<hearth::RectTransform>()->SetSizeDelta({300, 30});
 
-  displayer->PushMessage("thirsty");
-  displayer->PushMessage("hungry", hearth::Color::Clear(), 1.5f);
-  displayer->PushMessage("cold");
+  displayer->PushMessage("thirsty", hearth::Color::Clear(), 30);
+  displayer->PushMessage("hungry", hearth::Color::Clear(), 45);
+  displayer->PushMessage("cold", hearth::Color::Clear(), std::nanf(""));  // the template's 30
   displayer->PushMessage("tired");
   struct Row {
     const char* text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "hearth/canvas_group.h"
 #include "hearth/input.h"
@@ -81,6 +82,48 @@ TEST_F(PlayerInputButtonsTest, WithAMouseTheTouchControlsStayHiddenUntilAFirstTo
     EXPECT_EQ(group.alpha, c.shown ? 1 : 0) << c.name;
     EXPECT_EQ(group.blocksRaycasts, c.shown) << c.name << ": hidden buttons take no press";
     EXPECT_EQ(group.interactable, c.shown) << c.name;
+  }
+}
+
+// The last input decides on a desktop with a touch screen: a finger shows the controls, and the
+// keys, the mouse or its wheel hide them again, but not while a finger is still down.
+TEST_F(PlayerInputButtonsTest, OnADesktopTheLastInputDecidesWhetherTheTouchControlsShow) {
+  using hearth::KeyCode;
+  enum class Feed { Touch, FingerDown, FingerUp, Key, Click, MouseMove, MouseStill, Wheel };
+  struct Case {
+    const char* name;
+    std::vector<Feed> feeds;
+    bool shown;
+  } cases[] = {
+      {"a touch shows them", {Feed::Touch}, true},
+      {"a key after the touch hides them", {Feed::Touch, Feed::Key}, false},
+      {"a click after the touch hides them", {Feed::Touch, Feed::Click}, false},
+      {"the mouse moved after the touch hides them", {Feed::Touch, Feed::MouseMove}, false},
+      {"the mouse put where it was does not", {Feed::Touch, Feed::MouseStill}, true},
+      {"the wheel after the touch hides them", {Feed::Touch, Feed::Wheel}, false},
+      {"a key while a finger is down does not", {Feed::FingerDown, Feed::Key}, true},
+      {"nor once that finger lifts", {Feed::FingerDown, Feed::Key, Feed::FingerUp}, true},
+      {"a touch after the keys shows them again", {Feed::Touch, Feed::Key, Feed::Touch}, true},
+  };
+  for (const Case& c : cases) {
+    Input::Reset();
+    Input::SetMousePresent(true);
+    Input::MoveMouseTo({10, 10});
+    for (Feed feed : c.feeds) {
+      switch (feed) {
+        case Feed::Touch: Input::TouchDown(1, {400, 300}); Step(); Input::TouchUp(1, {400, 300}); break;
+        case Feed::FingerDown: Input::TouchDown(2, {100, 100}); break;
+        case Feed::FingerUp: Input::TouchUp(2, {100, 100}); break;
+        case Feed::Key: Input::SetKey(KeyCode::W, true); Step(); Input::SetKey(KeyCode::W, false); break;
+        case Feed::Click: Input::SetKey(KeyCode::Mouse0, true); Step(); Input::SetKey(KeyCode::Mouse0, false); break;
+        case Feed::MouseMove: Input::MoveMouseTo({40, 10}); break;
+        case Feed::MouseStill: Input::MoveMouseTo({10, 10}); break;
+        case Feed::Wheel: Input::Scroll(1); break;
+      }
+      Step();
+    }
+    Step();
+    EXPECT_EQ(hearth::CanvasGroup::Of(*root).alpha, c.shown ? 1 : 0) << c.name;
   }
 }
 

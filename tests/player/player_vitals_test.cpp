@@ -121,9 +121,7 @@ TEST_F(PlayerVitalsTest, ThirstEmptiesAfterAHundredSecondsThenHurtsEveryPeriodWi
   ASSERT_EQ(messages.Lines().size(), 1u);
   EXPECT_EQ(messages.Lines()[0].text, "渴......");
   EXPECT_EQ(messages.Lines()[0].color, hearth::Color::White());
-  const auto* text = messages.GetTransform().GetChild(1)->GetGameObject().GetComponent<hearth::Text>();
-  ASSERT_NE(text, nullptr);
-  EXPECT_FLOAT_EQ(text->m_LineHeight, 30);
+  EXPECT_FLOAT_EQ(messages.Lines()[0].lineHeight, 30);
 
   Run(3);
   EXPECT_FLOAT_EQ(hub.Health.Get(), 97.3f) << "exactly one period later is not yet more than one";
