@@ -136,6 +136,10 @@ TEST(Driver, ABadLineIsAnErrorNamingItAndNothingRunsAfterIt) {
       {"set-pref int Jewels lots\n", 1, "set-pref: expected a whole number, got 'lots'"},
       {"state weather\n", 1, "unknown state section 'weather'"},
       {"load \"field\n", 1, "not closed"},
+      {"screen-dpi 10\n", 1, "no display"},
+      {"screen-dpi lots\n", 1, "screen-dpi: expected a number from 0 to 2000"},
+      {"safe-area 10 0 0\n", 1, "usage: safe-area LEFT BOTTOM RIGHT TOP"},
+      {"safe-area 0 -5 0 0\n", 1, "safe-area: expected a number from 0 to 8192"},
   };
   for (const Case& c : cases) {
     ScriptRun run = RunScript(c.script);

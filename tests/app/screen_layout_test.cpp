@@ -24,11 +24,12 @@ namespace {
 
 struct ScreenCase {
   int width, height;
-  float dpi;  // 0: the display did not say
+  float dpi;          // 0: the display did not say
+  float notch = 0;    // pixels a notch keeps clear at the left edge
 };
 
 void PrintTo(const ScreenCase& screen, std::ostream* out) {
-  *out << screen.width << "x" << screen.height << " at " << screen.dpi << " dpi";
+  *out << screen.width << "x" << screen.height << " at " << screen.dpi << " dpi, notch " << screen.notch;
 }
 
 const ScreenCase kScreens[] = {
@@ -37,6 +38,7 @@ const ScreenCase kScreens[] = {
     {1280, 720, 0},    // the reference
     {1600, 720, 0},    // a wide window
     {2340, 1080, 460}, // a 19.5:9 phone
+    {2340, 1080, 460, 90}, // the same phone held with its notch on the left
     {2560, 1080, 0},   // 21:9
     {3840, 2160, 0},   // 4K, density unknown
     {3840, 2160, 163}, // 4K on a 27-inch monitor: the widgets are capped smaller
@@ -121,8 +123,9 @@ bool Overlap(const hearth::Rect& a, const hearth::Rect& b) {
   return across > 0.5f && up > 0.5f;
 }
 
+// Inside the screen, and clear of the notch.
 bool Inside(const hearth::Rect& r, const ScreenCase& screen) {
-  return r.x >= -0.5f && r.y >= -0.5f && r.Max().x <= static_cast<float>(screen.width) + 0.5f &&
+  return r.x >= screen.notch - 0.5f && r.y >= -0.5f && r.Max().x <= static_cast<float>(screen.width) + 0.5f &&
          r.Max().y <= static_cast<float>(screen.height) + 0.5f;
 }
 
@@ -131,7 +134,8 @@ class Played {
  public:
   // False (with the reason) when a line fails.
   ::testing::AssertionResult Play(const ScreenCase& screen, const LayoutCase& c) {
-    std::string script = fmt::format("screen {} {}\nscreen-dpi {}\n", screen.width, screen.height, screen.dpi);
+    std::string script = fmt::format("screen {} {}\nscreen-dpi {}\nsafe-area {} 0 0 0\n", screen.width, screen.height,
+                                     screen.dpi, screen.notch);
     script += c.script;
     std::istringstream lines(script);
     std::string line;
@@ -150,8 +154,9 @@ class Played {
 class ScreenLayout : public ::testing::TestWithParam<ScreenCase> {};
 
 std::string ScreenName(const ::testing::TestParamInfo<ScreenCase>& info) {
-  return fmt::format("{}x{}{}", info.param.width, info.param.height,
-                     info.param.dpi > 0 ? fmt::format("at{}dpi", info.param.dpi) : "");
+  return fmt::format("{}x{}{}{}", info.param.width, info.param.height,
+                     info.param.dpi > 0 ? fmt::format("at{}dpi", info.param.dpi) : "",
+                     info.param.notch > 0 ? fmt::format("WithANotchOf{}", info.param.notch) : "");
 }
 
 TEST_P(ScreenLayout, WidgetsThatMustStayApartDoNotOverlapAndStayOnTheScreen) {
@@ -187,16 +192,16 @@ TEST_P(ScreenLayout, WidgetsThatMustStayApartDoNotOverlapAndStayOnTheScreen) {
   }
 }
 
-// A caption is centred on its button both ways, whatever the screen.
+// A caption is centred on its button both ways, whatever the screen: every button of the
+// scene, shown now or not (a tip's OK, a closed window's buttons), since each is laid out alike.
 TEST_P(ScreenLayout, ButtonCaptionsAreCentred) {
   for (const LayoutCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Played fresh;
     ASSERT_TRUE(fresh.Play(GetParam(), c));
-    for (hearth::Component* component : fresh.World().FindObjectsOfType(hearth::Button::StaticType())) {
+    for (hearth::Component* component : fresh.World().FindObjectsOfType(hearth::Button::StaticType(), true)) {
       auto& button = static_cast<hearth::Button&>(*component);
-      if (!Shown(button.GetGameObject())) continue;
-      auto* caption = button.GetGameObject().GetComponentInChildren<hearth::Text>();
+      auto* caption = button.GetGameObject().GetComponentInChildren<hearth::Text>(true);
       auto* buttonRect = button.GetComponent<hearth::RectTransform>();
       if (caption == nullptr || buttonRect == nullptr || caption->m_Text.empty()) continue;
       auto* captionRect = caption->GetComponent<hearth::RectTransform>();
