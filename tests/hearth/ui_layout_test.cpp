@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "hearth/ui_fixture.h"
+#include "hearth/ui_screen_fill.h"
 
 namespace {
 
@@ -151,6 +152,31 @@ TEST(UiLayout, ACanvasThatFitsTheSafeAreaKeepsItsWidgetsClearOfTheInsets) {
     ExpectRect(full.ScreenRect(), c.safe, c.what);
     EXPECT_NEAR(corner.ScreenRect().Max().x, c.safe.Max().x, 1e-3) << c.what;
     EXPECT_NEAR(corner.ScreenRect().y, c.safe.y, 1e-3) << c.what;
+  }
+}
+
+// A backdrop reaches past the safe area to the screen's edges, at any scale, so a fade also
+// darkens the strip beside a notch; on a canvas over the whole screen it is the canvas.
+TEST(UiLayout, AScreenFillCoversTheWholeScreenOnACanvasThatKeepsToTheSafeArea) {
+  struct Case {
+    const char* what;
+    int width, height;
+    float left, bottom, right, top;
+  } cases[] = {
+      {"no insets", 1280, 720, 0, 0, 0, 0},
+      {"a notch on the left of a phone", 2340, 1080, 90, 0, 0, 0},
+      {"insets on every side", 1600, 900, 40, 30, 20, 10},
+  };
+  for (const Case& c : cases) {
+    UiScene scene;
+    hearth::Screen::SetSize(c.width, c.height);
+    hearth::Screen::SetSafeInsets(c.left, c.bottom, c.right, c.top);
+    scene.canvas->SetScreenMatchMode(hearth::ScreenMatchMode::Expand);
+    scene.canvas->SetFitSafeArea(true);
+    hearth::RectTransform& backdrop = Placed(scene, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    backdrop.GetGameObject().AddComponent<hearth::ScreenFill>();
+    scene.world.Step(1.0 / 60);
+    ExpectRect(backdrop.ScreenRect(), {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}, c.what);
   }
 }
 
