@@ -33,6 +33,7 @@ void ClearSelection() {
 HEARTH_REGISTER(Slot) {
   fields.Add("m_ItemIcon", &Slot::m_ItemIcon);
   fields.Add("m_StackDisplayer", &Slot::m_StackDisplayer);
+  fields.Add("m_StackShadow", &Slot::m_StackShadow);
   fields.Add("m_DurabilityBar", &Slot::m_DurabilityBar);
   fields.Add("m_RequiredCategories", &Slot::m_RequiredCategories);
   fields.Add("m_RequiredProperties", &Slot::m_RequiredProperties);
@@ -42,6 +43,24 @@ ItemHolder* ItemHolderOf(const Slot* slot) { return slot != nullptr ? slot->Item
 ItemHolder* ItemHolderOf(const hearth::Ref<Slot>& slot) { return ItemHolderOf(slot.Get()); }
 
 std::string StackText(int count) { return fmt::format("x{0}", count); }
+
+// The count and its plate, shown together; the plate only as wide as the count, so it keeps
+// to the corner and never covers the middle of the picture.
+void ShowStack(hearth::Text* label, hearth::Image* shadow, int count) {
+  const bool show = count > 1;
+  if (label != nullptr) {
+    label->SetEnabled(show);
+    if (show) label->m_Text = StackText(count);
+  }
+  if (shadow == nullptr) return;
+  shadow->SetEnabled(show);
+  if (!show) return;
+  if (auto* rect = shadow->GetComponent<hearth::RectTransform>()) {
+    constexpr float kPerCharacter = 8, kPadding = 7;
+    const float width = kPadding + kPerCharacter * static_cast<float>(StackText(count).size());
+    rect->SetSizeDelta({width, rect->SizeDelta().y});
+  }
+}
 
 hearth::Sprite IconSprite(const ItemData& itemData) {
   // Items name their icon by its file under the content folder; sprites by their texture path.
@@ -57,7 +76,7 @@ void Slot::Awake() {
   hearth::Selectable::Awake();
   hearth::Transform* parent = GetTransform().Parent();
   m_Parent = parent != nullptr ? parent->GetGameObject().GetComponentInParent<ItemContainer>(true) : nullptr;
-  if (m_StackDisplayer) m_StackDisplayer->SetEnabled(false);
+  ShowStack(m_StackDisplayer.Get(), m_StackShadow.Get(), 0);
   m_DurabilityBar.SetActive(false);
   // A slot bound while its panel was inactive wakes later: it must still show its holder.
   if (m_ItemHolder) Refresh();
@@ -100,13 +119,11 @@ void Slot::On_HolderUpdated(Emberwild::ItemHolder&) { Refresh(); }
 void Slot::Refresh() {
   if (m_ItemIcon) {
     const SavableItem* item = HasItem() ? m_ItemHolder->CurrentItem().get() : nullptr;
-    const bool showCount = item != nullptr && item->CurrentInStack() > 1;
     const bool showDurability = item != nullptr && item->HasProperty(kDurability);
     m_ItemIcon->SetEnabled(item != nullptr);
-    if (m_StackDisplayer) m_StackDisplayer->SetEnabled(showCount);
+    ShowStack(m_StackDisplayer.Get(), m_StackShadow.Get(), item != nullptr ? item->CurrentInStack() : 0);
     m_DurabilityBar.SetActive(showDurability);
     if (item != nullptr) m_ItemIcon->m_Sprite = IconSprite(item->ItemData());
-    if (showCount && m_StackDisplayer) m_StackDisplayer->m_Text = StackText(item->CurrentInStack());
     if (showDurability) m_DurabilityBar.SetFillAmount(item->GetPropertyValue(kDurability)->Float().Ratio());
   }
   Refreshed.Send(*this);
@@ -122,11 +139,7 @@ hearth::RectTransform* Slot::GetDragTemplate(const SavableItem& forItem, float a
   copiedSlot->SetEnabled(false);
   if (hearth::Image* background = copy->GetComponent<hearth::Image>()) background->SetEnabled(false);
   if (copiedSlot->m_ItemIcon) copiedSlot->m_ItemIcon->SetEnabled(true);
-  const bool showCount = forItem.CurrentInStack() > 1;
-  if (hearth::Text* label = copiedSlot->m_StackDisplayer.Get()) {
-    label->SetEnabled(showCount);
-    if (showCount) label->m_Text = StackText(forItem.CurrentInStack());
-  }
+  ShowStack(copiedSlot->m_StackDisplayer.Get(), copiedSlot->m_StackShadow.Get(), forItem.CurrentInStack());
   if (forItem.HasProperty(kDurability)) copiedSlot->m_DurabilityBar.SetActive(true);
   copy->AddComponent<hearth::CanvasGroup>()->m_Alpha = alpha;
   return copy->GetComponent<hearth::RectTransform>();

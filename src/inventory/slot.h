@@ -43,6 +43,8 @@ class Slot : public hearth::Selectable,
 
   hearth::Ref<hearth::Image> m_ItemIcon;
   hearth::Ref<hearth::Text> m_StackDisplayer;
+  /// The dark plate the count sits on in the slot's corner, as wide as the count; shown with it.
+  hearth::Ref<hearth::Image> m_StackShadow;
   DurabilityBar m_DurabilityBar;
   ReorderableStringList m_RequiredCategories;
   ReorderableStringList m_RequiredProperties;

@@ -180,6 +180,69 @@ TEST_F(DragLevel, ThePointerOnASlotShowsItsItemsName) {
   EXPECT_FALSE(tip->m_Panel->GetGameObject().ActiveSelf());
 }
 
+// On a phone the pointer is the finger: a tap on a slot names its item, the name stays once the
+// finger lifts so it can be read, and a tap on an empty slot takes it away.
+TEST_F(DragLevel, AFingerOnASlotShowsItsItemsNameAndATapElsewhereHidesIt) {
+  Enter("forest2");
+  Put("Inventory", 0, "Stone", 4);
+  Emberwild::SlotNameTip* tip = hearth::FindObjectOfType<Emberwild::SlotNameTip>(true);
+  ASSERT_NE(tip, nullptr);
+  hearth::Vector2 on, off;
+  ASSERT_TRUE(hearth::WidgetScreenCenter(SlotOf("Inventory", 0).GetGameObject(), on));
+  ASSERT_TRUE(hearth::WidgetScreenCenter(SlotOf("Inventory", 1).GetGameObject(), off));
+  std::string error;
+  // As the window feeds a first finger: the pointer moves to it and presses.
+  ASSERT_TRUE(hearth::PointerDownAt(on, hearth::PointerButton::Left, error)) << error;
+  world->Step(1.0 / 60);
+  EXPECT_EQ(tip->ShownSlot(), &SlotOf("Inventory", 0));
+  EXPECT_EQ(tip->m_Label->m_Text, "Stone");
+  ASSERT_TRUE(hearth::PointerUpAt(on, hearth::PointerButton::Left, error)) << error;
+  world->Step(1.0 / 60);
+  EXPECT_EQ(tip->ShownSlot(), &SlotOf("Inventory", 0)) << "the name stays after the finger lifts";
+  ASSERT_TRUE(hearth::PointerDownAt(off, hearth::PointerButton::Left, error)) << error;
+  ASSERT_TRUE(hearth::PointerUpAt(off, hearth::PointerButton::Left, error)) << error;
+  world->Step(1.0 / 60);
+  EXPECT_EQ(tip->ShownSlot(), nullptr);
+}
+
+// A stack's count sits on a dark plate in the slot's lower right corner, the plate as wide as the
+// count and never over the middle of the picture; a single item shows neither.
+TEST_F(DragLevel, AStacksCountSitsOnItsPlateInTheCornerClearOfTheMiddle) {
+  Enter("forest2");
+  const struct {
+    int count;
+    bool shown;
+  } cases[] = {{1, false}, {2, true}, {9, true}, {30, true}};
+  float narrow = 0;
+  for (const auto& c : cases) {
+    Put("Inventory", 0, "Stone", c.count);
+    world->Step(1.0 / 60);
+    Emberwild::Slot& slot = SlotOf("Inventory", 0);
+    ASSERT_TRUE(slot.m_StackShadow && slot.m_StackDisplayer);
+    EXPECT_EQ(slot.m_StackShadow->IsEnabled(), c.shown) << c.count;
+    EXPECT_EQ(slot.m_StackDisplayer->IsEnabled(), c.shown) << c.count;
+    if (!c.shown) continue;
+    EXPECT_EQ(slot.m_StackDisplayer->m_Text, "x" + std::to_string(c.count));
+    const hearth::Rect area = slot.GetComponent<hearth::RectTransform>()->ScreenRect();
+    const hearth::Rect plate = slot.m_StackShadow->GetComponent<hearth::RectTransform>()->ScreenRect();
+    const hearth::Rect label = slot.m_StackDisplayer->GetComponent<hearth::RectTransform>()->ScreenRect();
+    const float midX = area.x + area.width / 2, midY = area.y + area.height / 2;
+    EXPECT_GE(plate.x, area.x) << c.count;
+    EXPECT_LE(plate.x + plate.width, area.x + area.width) << c.count;
+    EXPECT_GE(plate.y, area.y) << c.count;
+    EXPECT_LT(plate.y + plate.height, midY) << c.count << ": the plate reaches the middle";
+    EXPECT_GT(plate.x + plate.width, midX) << c.count << ": the plate is not on the right";
+    EXPECT_GE(label.x, plate.x) << c.count;
+    EXPECT_LE(label.x + label.width, plate.x + plate.width) << c.count;
+    EXPECT_GE(label.y, plate.y) << c.count;
+    EXPECT_LE(label.y + label.height, plate.y + plate.height) << c.count;
+    if (c.count == 2) narrow = plate.width;
+    if (c.count == 30) {
+      EXPECT_GT(plate.width, narrow) << "the plate grows with the count";
+    }
+  }
+}
+
 // The copy of the slot follows the pointer, smaller and translucent, and goes with the release.
 TEST_F(DragLevel, ADragCarriesACopyOfTheSlotUnderThePointer) {
   Enter("forest2");
