@@ -584,9 +584,12 @@ TEST_P(FurnaceDown, LeavesItsContentsOnTheGroundOnce) {
   ASSERT_EQ(stations.size(), scene + 1) << "the furnace brought down stays down";
   EXPECT_EQ(stations[scene]["input"]["name"], "Iron Ore");
   EXPECT_EQ(stations[scene]["input"]["count"], 1);
-  for (const nlohmann::json& building : Section("buildings")["list"])
+  const nlohmann::json buildings = Section("buildings");
+  for (const nlohmann::json& building : buildings["list"])
     for (const nlohmann::json& piece : building["pieces"])
-      EXPECT_FALSE(piece["template"] == "Furnace" && building["position"][0].get<float>() < 3) << piece.dump();
+      EXPECT_FALSE(piece["template"] == "Furnace" &&
+                   building["position"][0].get<float>() + piece["position"][0].get<float>() < 3)
+          << piece.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Wheel, FurnaceDown, ::testing::Values(false, true),
