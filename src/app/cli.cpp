@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/content_check.h"
 #include "app/driver.h"
 #include "app/front_end.h"
 #include "app/icon_render.h"
@@ -179,11 +180,14 @@ int RunCommandLine(int argc, char** argv) {
     return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   if (argc >= 2 && std::string(argv[1]) == "soak")
     return RunSoakCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  if (argc >= 2 && std::string(argv[1]) == "check")
+    return RunCheckCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
   CLI::App cli{"Emberwild: a first-person survival game.\n"
                "Without options it plays the game in a window; --headless runs a driver script instead,\n"
                "--screenshot writes a picture and --bench-frames prints frame times, both without a display.\n"
-               "emberwild prefs list|get KEY|dump [--data-dir DIR] [--json] shows a saved game."};
+               "emberwild prefs list|get KEY|dump [--data-dir DIR] [--json] shows a saved game.\n"
+               "emberwild check [--content DIR] checks every content file and prints each problem."};
   cli.set_version_flag("--version", std::string("emberwild ") + EMBERWILD_VERSION);
   Arguments arguments;
   cli.add_flag("--headless", arguments.headless, "Run without a window, driven by a script");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace hearth {
@@ -13,6 +14,31 @@ using Json = nlohmann::json;
 
 // Long numbers are quoted in a reason only up to this length.
 constexpr std::size_t kQuotedToken = 32;
+
+// The readers of content walk a file's values recursively (an object's children, a field's
+// structures), so a file is refused before parsing when it nests deeper than any content
+// needs; the deepest the game ships is 14.
+constexpr int kMaxNesting = 256;
+
+// Where the first array or object opens past kMaxNesting, outside strings; npos when none does.
+std::size_t FirstTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
 
 std::string KindOfNonRegular(mode_t mode) {
   if (S_ISDIR(mode)) return "is a directory, not a file";
@@ -61,7 +87,8 @@ class FaultLocator : public nlohmann::json_sax<Json> {
 };
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, std::string& text, std::string& reason) {
+bool ReadRegularFile(const std::string& path, std::string& text, std::string& reason, std::size_t maxBytes) {
+  const std::string tooLarge = "is larger than " + std::to_string(maxBytes >> 20) + " MiB";
   // Looked at before opening: opening a pipe blocks, opening a device may act on it.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -83,11 +110,22 @@ bool ReadRegularFile(const std::string& path, std::string& text, std::string& re
     ::close(fd);
     return false;
   }
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    reason = tooLarge;
+    ::close(fd);
+    return false;
+  }
   std::string read;
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
+      // The file may grow after its size was looked at.
+      if (read.size() + static_cast<std::size_t>(got) > maxBytes) {
+        reason = tooLarge;
+        ::close(fd);
+        return false;
+      }
       read.append(buffer, static_cast<std::size_t>(got));
     } else if (got == 0) {
       break;
@@ -103,6 +141,11 @@ bool ReadRegularFile(const std::string& path, std::string& text, std::string& re
 }
 
 bool ParseJsonText(std::string_view text, nlohmann::json& json, JsonFault& fault) {
+  if (const std::size_t deep = FirstTooDeep(text); deep != std::string_view::npos) {
+    fault.offset = deep;
+    fault.reason = "nested deeper than " + std::to_string(kMaxNesting) + " arrays and objects";
+    return false;
+  }
   try {
     json = Json::parse(text);
     return true;

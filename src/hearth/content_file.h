@@ -10,8 +10,14 @@
 namespace hearth {
 
 /// Reads a whole regular file into `text`; false with the reason when the path is missing,
-/// is not a regular file (a directory, a pipe, a device) or cannot be read.
-bool ReadRegularFile(const std::string& path, std::string& text, std::string& reason);
+/// is not a regular file (a directory, a pipe, a device), holds more than `maxBytes` or cannot
+/// be read.
+bool ReadRegularFile(const std::string& path, std::string& text, std::string& reason,
+                     std::size_t maxBytes = static_cast<std::size_t>(-1));
+
+/// The most a content file (a scene, a template, an asset) may hold: far above any the game
+/// ships, and a bound on what one hostile file can make the reader hold.
+inline constexpr std::size_t kMaxContentFileBytes = std::size_t{64} << 20;
 
 /// Where and why outside JSON text was refused.
 struct JsonFault {

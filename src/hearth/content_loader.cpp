@@ -25,7 +25,7 @@ bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
 bool ParseContentFile(const std::string& file, std::shared_ptr<const void>& json, std::vector<ContentError>& errors) {
   std::string text;
   std::string reason;
-  if (!ReadRegularFile(file, text, reason)) {
+  if (!ReadRegularFile(file, text, reason, kMaxContentFileBytes)) {
     errors.push_back({file, "", reason});
     return false;
   }
@@ -154,6 +154,7 @@ GameObject* ContentLoader::StageTemplateInstance(const ContentNode& node, const 
   std::swap(templateContext, m_Context);
   if (templateContext.Failed()) m_Context.FailInside(node.Get("template"), templateContext.Errors(), "");
   for (auto& reference : templateContext.References()) m_Context.References().push_back(std::move(reference));
+  for (auto& use : templateContext.NamedUses()) m_Context.NamedUses().push_back(std::move(use));
   --m_TemplateDepth;
   m_Context.SetScope(outerScope);
   if (instance == nullptr) return nullptr;

@@ -41,6 +41,8 @@ class ContentLoader {
   GameObject* StageTemplate(const ObjectTemplate& objectTemplate, Scene* scene);
 
   const std::vector<ContentError>& Errors() const { return m_Context.Errors(); }
+  /// The names the file's marked fields hold, its templates' included.
+  const std::vector<NamedUse>& NamedUses() const { return m_Context.NamedUses(); }
 
  private:
   GameObject* StageObject(const ContentNode& node, Scene* scene, Transform* parent, bool root);

@@ -147,6 +147,19 @@ void ReadContext::FailInside(const ContentNode& at, const std::vector<ContentErr
   for (const ContentError& error : inner) m_Errors.push_back({error.file, error.pointer, error.message + usedAt});
 }
 
+void ReadContext::NoteNames(std::string_view kind, const ContentNode& at) {
+  if (at.IsString()) return NoteName(kind, at, at.AsString());
+  if (!at.IsArray()) return;
+  for (std::size_t i = 0; i < at.Size(); ++i) {
+    ContentNode element = at.At(i);
+    if (element.IsString()) NoteName(kind, element, element.AsString());
+  }
+}
+
+void ReadContext::NoteName(std::string_view kind, const ContentNode& at, std::string name) {
+  m_Names.push_back({std::string(kind), m_File, at.Pointer(), std::move(name)});
+}
+
 void ReadContext::Fail(std::string pointer, std::string message) {
   m_Errors.push_back({m_File, pointer.empty() ? "/" : std::move(pointer), std::move(message)});
 }

@@ -58,6 +58,15 @@ class ContentNode {
   std::string m_Pointer;
 };
 
+/// A name held by a field that the engine cannot check alone (an item's name, a texture's
+/// path): noted while a file is read, for the content check.
+struct NamedUse {
+  std::string kind;  ///< what the name names, as its field was marked ("item", "texture")
+  std::string file;
+  std::string pointer;
+  std::string name;
+};
+
 /// Originals mapped to their clones while a live object is copied.
 using CloneMap = std::unordered_map<const Object*, Object*>;
 
@@ -92,10 +101,18 @@ class ReadContext {
   int Scope() const { return m_Scope; }
   std::vector<PendingReference>& References() { return m_References; }
 
+  /// Notes the name `at` holds, or each text of an array there, as a name of `kind`.
+  void NoteNames(std::string_view kind, const ContentNode& at);
+  /// Notes one name read at `at`.
+  void NoteName(std::string_view kind, const ContentNode& at, std::string name);
+  const std::vector<NamedUse>& NamedUses() const { return m_Names; }
+  std::vector<NamedUse>& NamedUses() { return m_Names; }
+
  private:
   std::string m_File;
   std::vector<ContentError> m_Errors;
   std::vector<PendingReference> m_References;
+  std::vector<NamedUse> m_Names;
   int m_Scope = 0;
 };
 

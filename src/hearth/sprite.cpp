@@ -16,6 +16,7 @@ bool ReadTexturePath(const ContentNode& node, std::string& path, ReadContext& co
     context.Fail(node, "unsafe texture path '" + text + "'");
     return false;
   }
+  if (!text.empty()) context.NoteName("texture", node, text);
   path = std::move(text);
   return true;
 }

@@ -122,6 +122,17 @@ class FieldList {
     return *this;
   }
 
+  /// Marks the field just added as holding names of `kind` (a text or a list of texts, such
+  /// as "item"): reading it notes them, so the content check can look each one up.
+  FieldList& Names(const char* kind) {
+    FieldInfo& field = m_Fields.back();
+    field.read = [read = std::move(field.read), kind](void* owner, const ContentNode& node, ReadContext& context) {
+      read(owner, node, context);
+      context.NoteNames(kind, node);
+    };
+    return *this;
+  }
+
   /// A public handler bound by name; arguments may be int, float, bool or text.
   template <class R, class... Args>
   FieldList& Handler(std::string name, R (T::*method)(Args...)) {

@@ -799,6 +799,41 @@ bool World::LoadSceneNow(std::string_view name) {
   return true;
 }
 
+bool World::InspectSceneFile(const std::string& file, std::string_view name, int buildIndex, ContentReading& reading,
+                             const StagedObjects& inspect) {
+  Scene scene;
+  scene.m_Name = std::string(name);
+  scene.m_BuildIndex = buildIndex;
+  std::shared_ptr<const void> json;
+  if (!ParseContentFile(file, json, reading.errors)) return false;
+  ContentLoader loader(*this, file);
+  bool ok = loader.BeginScene(json, scene, (std::max(buildIndex, 0) + 1) * kIdsPerScene);
+  if (ok) {
+    loader.StageSome(SIZE_MAX);
+    ok = loader.Finish();
+  }
+  reading.errors.insert(reading.errors.end(), loader.Errors().begin(), loader.Errors().end());
+  reading.names.insert(reading.names.end(), loader.NamedUses().begin(), loader.NamedUses().end());
+  // What was staged is freed either way; nothing of it was ever registered or awake.
+  const std::vector<GameObject*> staged = loader.TakeCreated();
+  if (ok && inspect) inspect(staged);
+  Discard(staged);
+  return ok;
+}
+
+bool World::InspectTemplate(const ObjectTemplate& objectTemplate, ContentReading& reading,
+                            const StagedObjects& inspect) {
+  ContentLoader loader(*this, objectTemplate.File());
+  GameObject* root = loader.StageTemplate(objectTemplate, nullptr);
+  const bool ok = root != nullptr && loader.Finish();
+  reading.errors.insert(reading.errors.end(), loader.Errors().begin(), loader.Errors().end());
+  reading.names.insert(reading.names.end(), loader.NamedUses().begin(), loader.NamedUses().end());
+  const std::vector<GameObject*> staged = loader.TakeCreated();
+  if (ok && inspect) inspect(staged);
+  Discard(staged);
+  return ok;
+}
+
 bool World::RequestSceneLoad(std::string_view name) {
   std::vector<ContentError> errors;
   if (FindBuildIndex(*this, name, errors) < 0) return false;

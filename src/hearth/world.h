@@ -4,6 +4,7 @@
 // world, so game code reads as plain verbs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +111,23 @@ class World {
   const std::vector<std::string>& BuildScenes();
   /// Errors of the last failed load, for front ends that must report them.
   const std::vector<ContentError>& LastContentErrors() const { return m_LastErrors; }
+
+  /// What one content file holds when read as its load reads it, without making it live.
+  struct ContentReading {
+    std::vector<ContentError> errors;
+    /// The names its marked fields hold (its templates' included).
+    std::vector<NamedUse> names;
+  };
+  /// Sees the objects of a file read for checking: made, fields set, references resolved,
+  /// never awake, no frame run; freed when it returns.
+  using StagedObjects = std::function<void(const std::vector<GameObject*>& objects)>;
+  /// Reads the scene file `file` as a load of scene `name` at `buildIndex` reads it; when it
+  /// reads cleanly, `inspect` sees its objects. False with its problems in `reading`.
+  bool InspectSceneFile(const std::string& file, std::string_view name, int buildIndex, ContentReading& reading,
+                        const StagedObjects& inspect = {});
+  /// The same for one template, read as an instance of it is.
+  bool InspectTemplate(const ObjectTemplate& objectTemplate, ContentReading& reading,
+                       const StagedObjects& inspect = {});
 
   // ---- services ----
   Clock& GetClock() { return m_Clock; }

@@ -1,6 +1,7 @@
 #include "inventory/character_equipment.h"
 
 #include "inventory/inventory_controller.h"
+#include "items/item_database.h"
 
 namespace Emberwild {
 
@@ -15,7 +16,7 @@ void Show(const hearth::Ref<hearth::GameObject>& object, bool shown) {
 }  // namespace
 
 HEARTH_STRUCT_FIELDS(CharacterEquipment::EquipmentPiece) {
-  fields.Add("m_ItemName", &CharacterEquipment::EquipmentPiece::m_ItemName);
+  fields.Add("m_ItemName", &CharacterEquipment::EquipmentPiece::m_ItemName).Names(kItemNames);
   fields.Add("m_Object", &CharacterEquipment::EquipmentPiece::m_Object);
 }
 

@@ -15,6 +15,10 @@ namespace Emberwild {
 
 class ItemDatabase;
 
+/// The mark of content fields that hold item names (`fields.Add(...).Names(kItemNames)`):
+/// `emberwild check` looks each name up in the item database.
+inline constexpr const char* kItemNames = "item";
+
 namespace detail {
 /// The asset's "m_Categories" field: reading it fills the owner (see item_database_loader.h).
 struct ItemDatabaseCategoriesField {

@@ -43,7 +43,7 @@ HEARTH_STRUCT_FIELDS(ItemProperty::RandomFloat) {
   fields.Add("m_Max", &ItemProperty::RandomFloat::m_Max);
 }
 HEARTH_STRUCT_FIELDS(RequiredItem) {
-  fields.Add("m_Name", &RequiredItem::m_Name);
+  fields.Add("m_Name", &RequiredItem::m_Name).Names(kItemNames);
   fields.Add("m_Amount", &RequiredItem::m_Amount);
 }
 HEARTH_STRUCT_FIELDS(Recipe) {

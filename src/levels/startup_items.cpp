@@ -31,7 +31,7 @@
 namespace Emberwild {
 
 HEARTH_STRUCT_FIELDS(ItemToAdd) {
-  fields.Add("m_Name", &ItemToAdd::m_Name);
+  fields.Add("m_Name", &ItemToAdd::m_Name).Names(kItemNames);
   fields.Add("m_Count", &ItemToAdd::m_Count);
 }
 

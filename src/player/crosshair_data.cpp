@@ -3,12 +3,13 @@
 #include "hearth/field_codec.h"
 #include "hearth/game_object.h"
 #include "hearth/ui_rect_transform.h"
+#include "items/item_database.h"
 #include "player/dynamic_crosshair.h"
 
 namespace Emberwild {
 
 HEARTH_STRUCT_FIELDS(CrosshairData) {
-  fields.Add("m_ItemName", &CrosshairData::m_ItemName);
+  fields.Add("m_ItemName", &CrosshairData::m_ItemName).Names(kItemNames);
   fields.Add("m_HideWhenAiming", &CrosshairData::m_HideWhenAiming);
   fields.Add("m_NormalColor", &CrosshairData::m_NormalColor);
   fields.Add("m_OnEntityColor", &CrosshairData::m_OnEntityColor);

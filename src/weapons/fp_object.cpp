@@ -5,12 +5,13 @@
 #include "hearth/world.h"
 #include "hub/game_controller.h"
 #include "hub/player_event_handler.h"
+#include "items/item_database.h"
 #include "items/savable_item.h"
 
 namespace Emberwild {
 
 HEARTH_REGISTER(FPObject) {
-  fields.Add("m_ObjectName", &FPObject::m_ObjectName);
+  fields.Add("m_ObjectName", &FPObject::m_ObjectName).Names(kItemNames);
   fields.Add("m_TargetFOV", &FPObject::m_TargetFOV);
 }
 

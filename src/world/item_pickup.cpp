@@ -39,7 +39,7 @@ HEARTH_REGISTER(ItemPickup) {
   fields.Add("Isriver", &ItemPickup::Isriver);
   fields.Add("IsGenbox", &ItemPickup::IsGenbox);
   fields.Add("m_PickupMethod", &ItemPickup::m_PickupMethod);
-  fields.Add("m_DefaultItem", &ItemPickup::m_DefaultItem);
+  fields.Add("m_DefaultItem", &ItemPickup::m_DefaultItem).Names(kItemNames);
   fields.Add("m_DefaultAmount", &ItemPickup::m_DefaultAmount);
   fields.Add("m_PickupSound", &ItemPickup::m_PickupSound);
   fields.Add("m_PickupVolume", &ItemPickup::m_PickupVolume);

@@ -16,7 +16,7 @@
 namespace Emberwild {
 
 HEARTH_STRUCT_FIELDS(LootItem) {
-  fields.Add("m_ItemName", &LootItem::m_ItemName);
+  fields.Add("m_ItemName", &LootItem::m_ItemName).Names(kItemNames);
   fields.Add("m_SpawnChance", &LootItem::m_SpawnChance);
   fields.Add("m_MinAmount", &LootItem::m_MinAmount);
   fields.Add("m_MaxAmount", &LootItem::m_MaxAmount);

@@ -18,7 +18,7 @@ namespace Emberwild {
 
 HEARTH_STRUCT_FIELDS(ItemToGenerate) {
   fields.Add("m_Random", &ItemToGenerate::m_Random);
-  fields.Add("m_CustomName", &ItemToGenerate::m_CustomName);
+  fields.Add("m_CustomName", &ItemToGenerate::m_CustomName).Names(kItemNames);
   fields.Add("m_StackSize", &ItemToGenerate::m_StackSize);
 }
 
