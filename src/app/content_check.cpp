@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "hearth/audio.h"
 #include "hearth/content_file.h"
 #include "hearth/content_loader.h"
+#include "hearth/game_object.h"
 #include "hearth/input.h"
 #include "hearth/log.h"
 #include "hearth/resources.h"
@@ -30,7 +32,11 @@ constexpr int kMaxFolderDepth = 32;
 // A sound file is read whole to see that it plays; music is a few megabytes.
 constexpr std::size_t kMaxSoundBytes = std::size_t{64} << 20;
 
+// The names the engine's own readers note: a sprite's texture, and the component a widget's
+// call names on its target.
 constexpr const char* kTextureNames = "texture";
+constexpr const char* kCallNames = "call";
+
 
 struct ContentFile {
   fs::path path;
@@ -231,7 +237,9 @@ class Checker {
       return Add(errors);
     }
     hearth::World::ContentReading reading;
-    m_World.InspectTemplate(*objectTemplate, reading);
+    m_World.InspectTemplate(*objectTemplate, reading, [&](const std::vector<hearth::GameObject*>& objects) {
+      CheckCalls(file.path.string(), objectTemplate->Name(), reading.names, objects);
+    });
     Add(reading);
   }
 
@@ -252,6 +260,7 @@ class Checker {
     std::vector<ContentError> levelProblems;
     m_World.InspectSceneFile(file.path.string(), name, buildIndex, reading,
                              [&](const std::vector<hearth::GameObject*>& objects) {
+                               CheckCalls(file.path.string(), "", reading.names, objects);
                                if (!m_Options.levelTasks) return;
                                level = detail::CheckLevelTasks(m_World, file.path.string(), name, objects, figures,
                                                                levelProblems);
@@ -269,6 +278,55 @@ class Checker {
     hearth::ContentNode index = hearth::ContentNode(json.get(), "").Get("buildIndex");
     return index.IsNumber() && index.IsInteger() ? static_cast<int>(std::clamp<long long>(index.AsInteger(), -1, 1 << 20))
                                                  : -1;
+  }
+
+  // ---- the calls of widgets
+
+  // A widget's call names a component of its target; a target without one only logs when the
+  // widget is used. `templateRoot` is the root's name when a template is read, empty for a scene.
+  void CheckCalls(const std::string& file, const std::string& templateRoot, const std::vector<hearth::NamedUse>& names,
+                  const std::vector<hearth::GameObject*>& objects) {
+    std::shared_ptr<const void> json;
+    for (const hearth::NamedUse& use : names) {
+      if (use.kind != kCallNames || use.file != file) continue;
+      std::vector<ContentError> ignored;
+      if (json == nullptr && !hearth::ParseContentFile(file, json, ignored)) return;
+      const std::string path = TargetPath(*static_cast<const nlohmann::json*>(json.get()), use.pointer + "/m_Target");
+      const hearth::GameObject* target = Resolve(objects, templateRoot, path);
+      const hearth::TypeInfo* type = hearth::TypeRegistry::Find(use.name);
+      // An unknown type or a path to nothing the reader has reported already.
+      if (target == nullptr || type == nullptr || target->GetComponent(*type) != nullptr) continue;
+      m_Result.problems.push_back({file, use.pointer + "/m_Component",
+                                   "'" + path + "' has no " + use.name + ": using the widget would only log an error"});
+    }
+  }
+
+  static std::string TargetPath(const nlohmann::json& json, const std::string& pointer) {
+    try {
+      const nlohmann::json::json_pointer at(pointer);
+      if (!json.contains(at)) return "";
+      const nlohmann::json& target = json.at(at);
+      if (target.is_string()) return target.get<std::string>();
+      if (target.is_object() && target.contains("ref") && target["ref"].is_string()) return target["ref"].get<std::string>();
+    } catch (const nlohmann::json::exception&) {
+    }
+    return "";
+  }
+
+  // As the loader resolves a path: the first root of that name holding the rest.
+  static const hearth::GameObject* Resolve(const std::vector<hearth::GameObject*>& objects,
+                                           const std::string& templateRoot, const std::string& path) {
+    if (path.size() < 2 || path[0] != '/') return nullptr;
+    const std::size_t slash = path.find('/', 1);
+    const std::string first = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    for (const hearth::GameObject* object : objects) {
+      if (object->GetTransform().Parent() != nullptr) continue;
+      if (first != (templateRoot.empty() ? object->Name() : templateRoot)) continue;
+      if (slash == std::string::npos) return object;
+      if (const hearth::Transform* found = object->GetTransform().Find(path.substr(slash + 1)))
+        return &found->GetGameObject();
+    }
+    return nullptr;
   }
 
   // ---- names

@@ -55,6 +55,8 @@ void ReadPersistentCalls(const ContentNode& node, std::vector<PersistentCall>& c
       context.Fail(element, "unknown component type '" + call.m_Component + "'");
       continue;
     }
+    // Whether the target has it is known only once references resolve: the check looks.
+    context.NoteName("call", element, call.m_Component);
     const HandlerInfo* handler = type->FindHandler(call.m_Handler);
     if (handler == nullptr) {
       context.Fail(element, type->Name() + " has no handler '" + call.m_Handler + "'");

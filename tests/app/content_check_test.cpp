@@ -187,6 +187,25 @@ const BrokenCase kBrokenCases[] = {
        return copy.Replace("assets/Audio/Fire.json", "m_File", "audio/not_a_sound.wav");
      },
      "is not a sound the game plays"},
+    {"a button calling a component its target has not", "templates/Test/Panel.json",
+     [](const ContentCopy& copy) {
+       copy.WriteText("templates/Test/Panel.json", R"({ "name": "Panel", "children": [ { "name": "Close",
+           "components": [ { "type": "Button", "m_OnClick": [
+             { "m_Target": { "ref": "/Panel/Close" }, "m_Component": "Tipsys", "m_Handler": "closetips" },
+             { "m_Target": { "ref": "/Panel" }, "m_Component": "Tipsys", "m_Handler": "closetips" } ] },
+             { "type": "Tipsys" } ] } ] })");
+       return std::string("/children/0/components/0/m_OnClick/1/m_Component");
+     },
+     "'/Panel' has no Tipsys"},
+    {"a scene's button calling a component its target has not", "scenes/forest2.json",
+     [](const ContentCopy& copy) {
+       Json scene = copy.Read("scenes/forest2.json");
+       scene["objects"].push_back(Json::parse(R"({ "name": "Odd Button", "components": [ { "type": "Button",
+           "m_OnClick": [ { "m_Target": "/Odd Button", "m_Component": "Tipsys", "m_Handler": "closetips" } ] } ] })"));
+       copy.Write("scenes/forest2.json", scene);
+       return "/objects/" + std::to_string(scene["objects"].size() - 1) + "/components/0/m_OnClick/0/m_Component";
+     },
+     "'/Odd Button' has no Tipsys"},
     {"a build list naming a scene with no file", "build.json",
      [](const ContentCopy& copy) {
        copy.WriteText("build.json", R"({ "scenes": ["boot", "select", "forest2", "snow", "caves"] })");
