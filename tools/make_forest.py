@@ -46,14 +46,14 @@ SPAWN_POINTS = [(0, -6), (-8, 0), (6, -8)]
 
 # Gene boxes: the first four near the start, then one or two in every quarter of the map.
 GENE_BOXES = [(5, -2), (-10, 12), (20, -18), (-22, -6),
-              (57, -44),    # the lake's far shore, watched by the lake group by day
+              (57, -44),    # the lake's far shore, near the eastern night group
               (14, 78),     # the northern woods, where the night group sleeps by day
               (-42, 108),   # the north-west, past the northern woods
               (-96, 22),    # the western hollow, watched all day
               (-75, -66),   # the south-western ridge, watched by day
               (12, -96),    # the old camp south of the start, watched at night
               (96, 104),    # across the river in the north-east, watched by day
-              (122, -58),   # the east, past the eastern night group
+              (122, -58),   # the far east, watched by day
               (80, -122),   # the far south-east
               (-118, -104)]  # the far south-west
 
@@ -65,7 +65,7 @@ START_HOUR = 8
 GROUPS = [("North", 10, 70, 3, "AtNight", 45, 10),
           ("East", 75, -20, 2, "AtNight", 60, 8),
           ("Ridge", -70, -60, 1, "AtDaytime", 120, 6),
-          ("Lake Shore", 62, -48, 2, "AtDaytime", 90, 7),
+          ("Far East", 118, -66, 2, "AtDaytime", 90, 7),
           ("West Hollow", -100, 26, 2, "AllDay", 120, 8),
           ("Old Camp", 18, -100, 2, "AtNight", 60, 8),
           ("North East", 100, 100, 2, "AtDaytime", 90, 8),
@@ -137,7 +137,7 @@ def bush_template(name, loot, berries):
         {"type": "SurfaceTag", "m_Surface": "Wood"},
         {"type": "TerrainSnap", "m_Offset": -0.05},
         {"type": "MineableObject", "m_RequiredToolPurpose": "CutWood", "m_Resistance": 0.3,
-         "m_Loot": loot, "m_CurrentHealth": 60},
+         "m_Loot": loot, "m_CurrentHealth": 40},
         {"type": "SphereCollider", "m_Center": [0, 0.45, 0], "m_Radius": 0.6}], "children": children}
 
 
