@@ -403,19 +403,21 @@ TEST_F(VolumeSliders, EachSliderIsHeardAtOnceAndStoredUnderItsOwnKey) {
   struct Case {
     const char* key;
     hearth::Ref<hearth::Slider> Setting::*slider;
-    void (Setting::*handler)();
+    void (*handler)(Setting&);
     float hearth::AudioVolumes::*part;
   } cases[] = {
-      {"masterVolume", &Setting::MasterVolume, &Setting::ChangeMasterVolume, &hearth::AudioVolumes::master},
-      {"musicVolume", &Setting::MusicVolume, &Setting::ChangeMusicVolume, &hearth::AudioVolumes::music},
-      {"effectsVolume", &Setting::EffectsVolume, &Setting::ChangeEffectsVolume, &hearth::AudioVolumes::effects},
+      {"masterVolume", &Setting::MasterVolume, [](Setting& s) { s.ChangeMasterVolume(); },
+       &hearth::AudioVolumes::master},
+      {"musicVolume", &Setting::MusicVolume, [](Setting& s) { s.ChangeMusicVolume(); }, &hearth::AudioVolumes::music},
+      {"effectsVolume", &Setting::EffectsVolume, [](Setting& s) { s.ChangeEffectsVolume(); },
+       &hearth::AudioVolumes::effects},
   };
   Open();
   float value = 0.1f;
   for (const Case& c : cases) {
     const hearth::AudioVolumes before = hearth::Audio::Volumes();
     (setting->*c.slider)->SetValue(value);
-    (setting->*c.handler)();
+    c.handler(*setting);
     hearth::AudioVolumes expected = before;
     expected.*c.part = value;
     EXPECT_EQ(hearth::Audio::Volumes(), expected) << c.key;
