@@ -25,91 +25,20 @@
 #include "world/loot_object.h"
 #include "world/mainline_sys.h"
 #include "world/mineable_object.h"
+#include "support/level_stock.h"
 
 namespace Emberwild {
 namespace {
 
 using AI::AIGroup;
 using AI::SpawnMode;
-using Counts = std::map<std::string, int>;
 
 // Where a first visit begins.
 constexpr hearth::Vector3 kStart{0, 1, 0};
 
-class ForestLevel : public ::testing::Test {
+class ForestLevel : public LevelStock {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(world.LoadSceneNow("forest2"));
-    world.Step(1.0 / 60);
-    auto* inventory = hearth::FindObjectOfType<InventoryController>();
-    ASSERT_NE(inventory, nullptr);
-    database = inventory->Database();
-    ASSERT_NE(database, nullptr);
-  }
-
-  // The starting items and what the chests of the scene hold.
-  Counts Given() {
-    Counts given;
-    for (StartupItems* start : hearth::FindObjectsOfType<StartupItems>(true)) {
-      for (const ItemToAdd& item : start->m_InventoryItems) given[item.m_Name] += item.m_Count;
-      for (const ItemToAdd& item : start->m_HotbarItems) given[item.m_Name] += item.m_Count;
-    }
-    for (LootObject* chest : hearth::FindObjectsOfType<LootObject>(true)) {
-      if (chest->GetGameObject().GetComponentInParent<AIGroup>(true) != nullptr) continue;  // a body
-      for (const ItemToGenerate& item : chest->m_InitialItems)
-        if (!item.m_Random) given[item.m_CustomName] += item.m_StackSize;
-    }
-    return given;
-  }
-
-  // What the hatchet gathers: the terrain's trees and the bushes.
-  std::set<std::string> Chopped() {
-    std::set<std::string> names;
-    for (MineableObject* mineable : hearth::FindObjectsOfType<MineableObject>(true)) {
-      if (mineable->m_RequiredToolPurpose != ToolPurpose::CutWood) continue;
-      for (const LootItem& loot : mineable->m_Loot)
-        if (loot.m_SpawnChance > 0 && loot.m_MaxAmount > 0) names.insert(loot.m_ItemName);
-    }
-    return names;
-  }
-
-  Counts Needs(const std::string& made, bool piece) {
-    Counts needs;
-    if (piece) {
-      const hearth::ObjectTemplate* piece_template = world.GetResources().LoadTemplate("Building/" + made);
-      EXPECT_NE(piece_template, nullptr) << made;
-      if (piece_template == nullptr) return needs;
-      hearth::GameObject* object = world.Instantiate(*piece_template);
-      if (auto* building = object->GetComponent<Building::BuildingPiece>())
-        for (const RequiredItem& item : building->m_RequiredItems) needs[item.m_Name] += item.m_Amount;
-      world.DestroyImmediate(object);
-      return needs;
-    }
-    const ItemData* data = nullptr;
-    EXPECT_TRUE(database->FindItemByName(made, data)) << made;
-    if (data != nullptr)
-      for (const RequiredItem& part : data->m_Recipe.m_RequiredItems) needs[part.m_Name] += part.m_Amount;
-    return needs;
-  }
-
-  // Takes `amount` of `name` from the stock, crafting what is short from its recipe; what can be
-  // neither chopped nor crafted from what is left goes to `missing`.
-  void Take(const std::string& name, int amount, Counts& stock, const std::set<std::string>& chopped, Counts& missing) {
-    const int held = std::min(stock[name], amount);
-    stock[name] -= held;
-    const int shortBy = amount - held;
-    if (shortBy == 0 || chopped.count(name) > 0) return;
-    const ItemData* data = nullptr;
-    if (database->FindItemByName(name, data) && data->m_IsCraftable && !data->m_Recipe.m_RequiredItems.empty()) {
-      for (const RequiredItem& part : data->m_Recipe.m_RequiredItems)
-        Take(part.m_Name, part.m_Amount * shortBy, stock, chopped, missing);
-      return;
-    }
-    missing[name] += shortBy;
-  }
-
-  hearth::World world;
-  ItemDatabase* database = nullptr;
+  void SetUp() override { Load("forest2"); }
 };
 
 TEST_F(ForestLevel, TheRiverAndTheLakeGiveWaterWithoutEnd) {
@@ -184,7 +113,7 @@ TEST_F(ForestLevel, HoldsTheMaterialsOfTheWeaponTheClothesAShelterAndABed) {
               {"Wall", true},         {"Roof (Wood)", true},    {"Sleeping Bag", false}};
   Counts stock = Given();
   EXPECT_GT(stock["Stone Hatchet"], 0) << "the gathering starts with the hatchet";
-  const std::set<std::string> chopped = Chopped();
+  const std::set<std::string> chopped = Gathered(ToolPurpose::CutWood);
   EXPECT_TRUE(chopped.count("Wood") > 0 && chopped.count("Plant Fibre") > 0 && chopped.count("Berries") > 0);
   Counts missing;
   for (const auto& step : plan) {

@@ -22,6 +22,7 @@
 #include "world/loot_object.h"
 #include "world/mineable_object.h"
 #include "world/tree_manager.h"
+#include "support/level_stock.h"
 
 namespace Emberwild {
 namespace {
@@ -29,33 +30,10 @@ namespace {
 using AI::AIGroup;
 using AI::SpawnMode;
 using Building::BuildingPiece;
-using Counts = std::map<std::string, int>;
 
-class SnowLevel : public ::testing::Test {
+class SnowLevel : public LevelStock {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(world.LoadSceneNow("snow"));
-    world.Step(1.0 / 60);
-    auto* inventory = hearth::FindObjectOfType<InventoryController>();
-    ASSERT_NE(inventory, nullptr);
-    database = inventory->Database();
-    ASSERT_NE(database, nullptr);
-  }
-
-  // What the level hands out once: the starting items and the crates lying in it.
-  Counts Given() {
-    Counts given;
-    for (StartupItems* start : hearth::FindObjectsOfType<StartupItems>(true)) {
-      for (const ItemToAdd& item : start->m_InventoryItems) given[item.m_Name] += item.m_Count;
-      for (const ItemToAdd& item : start->m_HotbarItems) given[item.m_Name] += item.m_Count;
-    }
-    for (LootObject* crate : hearth::FindObjectsOfType<LootObject>(true)) {
-      if (crate->GetGameObject().GetComponentInParent<AIGroup>(true) != nullptr) continue;  // a body
-      for (const ItemToGenerate& item : crate->m_InitialItems)
-        if (!item.m_Random) given[item.m_CustomName] += item.m_StackSize;
-    }
-    return given;
-  }
+  void SetUp() override { Load("snow"); }
 
   // What the bodies of one fill of the groups spawning by night carry.
   Counts OneNightsBodies() {
@@ -74,51 +52,6 @@ class SnowLevel : public ::testing::Test {
     }
     return carried;
   }
-
-  // What the standing trees (a hatchet's) or rocks (a pickaxe's) of the level give.
-  std::set<std::string> Gathered(ToolPurpose purpose) {
-    std::set<std::string> names;
-    for (MineableObject* mineable : hearth::FindObjectsOfType<MineableObject>(true)) {
-      if (mineable->m_RequiredToolPurpose != purpose) continue;
-      for (const LootItem& loot : mineable->m_Loot)
-        if (loot.m_SpawnChance > 0 && loot.m_MaxAmount > 0) names.insert(loot.m_ItemName);
-    }
-    return names;
-  }
-
-  Counts PieceCost(const std::string& piece) {
-    const hearth::ObjectTemplate* made = world.GetResources().LoadTemplate("Building/" + piece);
-    EXPECT_NE(made, nullptr) << piece;
-    Counts cost;
-    if (made == nullptr) return cost;
-    hearth::GameObject* object = world.Instantiate(*made);
-    auto* building = object->GetComponent<BuildingPiece>();
-    EXPECT_NE(building, nullptr) << piece;
-    if (building != nullptr)
-      for (const RequiredItem& item : building->m_RequiredItems) cost[item.m_Name] += item.m_Amount;
-    world.DestroyImmediate(object);
-    return cost;
-  }
-
-  // Takes `amount` of `name` from the stock, crafting what is short from its recipe; whatever
-  // cannot be had is added to `missing`.
-  void Take(const std::string& name, int amount, Counts& stock, const std::set<std::string>& gatherable,
-            Counts& missing) {
-    const int held = std::min(stock[name], amount);
-    stock[name] -= held;
-    int shortBy = amount - held;
-    if (shortBy == 0 || gatherable.count(name) > 0) return;
-    const ItemData* data = nullptr;
-    if (database->FindItemByName(name, data) && data->m_IsCraftable && !data->m_Recipe.m_RequiredItems.empty()) {
-      for (const RequiredItem& part : data->m_Recipe.m_RequiredItems)
-        Take(part.m_Name, part.m_Amount * shortBy, stock, gatherable, missing);
-      return;
-    }
-    missing[name] += shortBy;
-  }
-
-  hearth::World world;
-  ItemDatabase* database = nullptr;
 };
 
 TEST_F(SnowLevel, HasWaterThatIsNeverUsedUp) {
@@ -147,15 +80,8 @@ TEST_F(SnowLevel, HoldsTheMaterialsOfTheWeaponTheClothesAndARoofedShelter) {
   std::set<std::string> gatherable;
   Counts missing;
   for (const Step& step : plan) {
-    Counts needs;
-    if (step.piece) {
-      needs = PieceCost(step.made);
-      EXPECT_FALSE(needs.empty()) << step.made;
-    } else {
-      const ItemData* data = nullptr;
-      ASSERT_TRUE(database->FindItemByName(step.made, data)) << step.made;
-      for (const RequiredItem& part : data->m_Recipe.m_RequiredItems) needs[part.m_Name] += part.m_Amount;
-    }
+    const Counts needs = Needs(step.made, step.piece);
+    EXPECT_FALSE(needs.empty()) << step.made;
     for (const auto& [name, amount] : needs) Take(name, amount, stock, gatherable, missing);
     if (step.made == "Stone Hatchet")
       for (const std::string& name : Gathered(ToolPurpose::CutWood)) gatherable.insert(name);
