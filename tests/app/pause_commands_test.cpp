@@ -6,28 +6,14 @@
 #include <string>
 
 #include "app/driver.h"
+#include "driver_session.h"
 #include "hearth/preferences.h"
 #include "hearth/world.h"
 #include "levels/leave_save.h"
 
 namespace {
 
-// A driver over the shipped content, read back one state at a time.
-class Level {
- public:
-  void Run(const std::string& line) { ASSERT_TRUE(m_Driver.RunLine(line, ++m_Line)) << line << "\n" << m_Out.str(); }
-  nlohmann::json State() {
-    m_Out.str("");
-    Run("state");
-    return nlohmann::json::parse(m_Out.str());
-  }
-  hearth::World& World() { return m_Driver.World(); }
-
- private:
-  std::ostringstream m_Out;
-  app::Driver m_Driver{m_Out, app::DriverOptions{}};
-  int m_Line = 0;
-};
+using Level = emberwild_test::DriverSession;
 
 TEST(PausePanel, EscapeStopsTheClockAndTheNeedsUntilItIsPressedAgain) {
   Level level;

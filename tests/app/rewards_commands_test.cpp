@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "driver_session.h"
 #include "hearth/ads.h"
 #include "hearth/world.h"
 
@@ -93,27 +94,15 @@ TEST(AdsCommand, TheBuildSettingsReachTheService) {
 // ---------------------------------------------------------------- the shipped scenes
 
 // A driver over the shipped content; ad commands go straight to the service between lines.
-class ShippedScene {
+class ShippedScene : public emberwild_test::DriverSession {
  public:
   ShippedScene() { Ads::Reset(); }
   ~ShippedScene() { Ads::Reset(); }
 
-  void Run(const std::string& line) { ASSERT_TRUE(m_Driver.RunLine(line, ++m_Line)) << line << "\n" << m_Out.str(); }
   void Ad(std::vector<std::string> args) {
     std::string error;
-    ASSERT_TRUE(app::AdCommand(m_Driver.World(), args, error)) << error;
+    ASSERT_TRUE(app::AdCommand(World(), args, error)) << error;
   }
-  nlohmann::json State() {
-    m_Out.str("");
-    Run("state");
-    return nlohmann::json::parse(m_Out.str());
-  }
-  hearth::World& World() { return m_Driver.World(); }
-
- private:
-  std::ostringstream m_Out;
-  app::Driver m_Driver{m_Out, app::DriverOptions{}};
-  int m_Line = 0;
 };
 
 std::string ShippedGameId() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "driver_session.h"
 #include "program_support.h"
 
 namespace {
@@ -14,21 +15,7 @@ namespace {
 using emberwild_test::Capture;
 using emberwild_test::Picture;
 
-// A driver over the shipped content, read back one state at a time.
-class Flow {
- public:
-  void Run(const std::string& line) { ASSERT_TRUE(m_Driver.RunLine(line, ++m_Line)) << line << "\n" << m_Out.str(); }
-  nlohmann::json State() {
-    m_Out.str("");
-    Run("state");
-    return nlohmann::json::parse(m_Out.str());
-  }
-
- private:
-  std::ostringstream m_Out;
-  app::Driver m_Driver{m_Out, app::DriverOptions{}};
-  int m_Line = 0;
-};
+using Flow = emberwild_test::DriverSession;
 
 TEST(SceneFlow, TheForestEntryShowsEveryPercentOneAFrameAndEndsInTheForest) {
   Flow flow;
